@@ -1,0 +1,16 @@
+// UTF-8 to UTF-16 for the programs' edges (command-line arguments, JSON
+// sources). The engine's own conversions are in search/code_converter.h.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Decodes UTF-8; malformed sequences become U+FFFD. Code points above U+FFFF
+// become surrogate pairs.
+std::u16string Utf8ToU16(std::string_view text);
+
+// UTF-16 to UTF-8 for output: CCodeConverter::Utf16ToUtf8 (lenient).
+
+}  // namespace platform

@@ -1,0 +1,158 @@
+#include "search/contents.h"
+
+#include <cstring>
+
+#include "platform/file.h"
+#include "search/posting_format.h"
+
+using postings::GetLE32;
+using postings::PutLE32;
+
+ContentsRecord DecodeContentsRecord(const std::uint8_t* bytes) {
+    ContentsRecord record;
+    for (std::size_t i = 0; i < kContentsNameUnits; ++i) {
+        auto unit = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        if (unit == 0) break;
+        record.name.push_back(unit);
+    }
+    record.level = static_cast<std::int32_t>(GetLE32(bytes + 200));
+    record.docID = static_cast<std::int32_t>(GetLE32(bytes + 204));
+    record.docNo = static_cast<std::int32_t>(GetLE32(bytes + 208));
+    record.curFileName = static_cast<std::uint16_t>(bytes[212] | (bytes[213] << 8));
+    return record;
+}
+
+void EncodeContentsRecord(const ContentsRecord& record, std::uint8_t* bytes) {
+    std::memset(bytes, 0, kContentsRecordSize);
+    std::size_t n = std::min(record.name.size(), kContentsNameUnits - 1);
+    // Never keep half of a surrogate pair.
+    if (n > 0 && n < record.name.size() && record.name[n - 1] >= 0xD800 && record.name[n - 1] <= 0xDBFF)
+        --n;
+    for (std::size_t i = 0; i < n; ++i) {
+        bytes[2 * i] = static_cast<std::uint8_t>(record.name[i]);
+        bytes[2 * i + 1] = static_cast<std::uint8_t>(record.name[i] >> 8);
+    }
+    PutLE32(bytes + 200, static_cast<std::uint32_t>(record.level));
+    PutLE32(bytes + 204, static_cast<std::uint32_t>(record.docID));
+    PutLE32(bytes + 208, static_cast<std::uint32_t>(record.docNo));
+    bytes[212] = static_cast<std::uint8_t>(record.curFileName);
+    bytes[213] = static_cast<std::uint8_t>(record.curFileName >> 8);
+}
+
+bool ContentsNodeTag::HoldsPage(std::uint32_t page) const {
+    std::uint32_t p = page + 1;
+    auto first = static_cast<std::uint32_t>(docID);
+    std::uint32_t last = first + static_cast<std::uint32_t>(docNo) - 1;
+    return first <= p && p <= last;
+}
+
+CContents::CContents() {
+    m_pRoot = std::make_unique<ContentsNodeTag>();
+    m_pRoot->name = u"root";
+    m_records.resize(1);
+    m_nodes.resize(1, nullptr);
+}
+
+bool CContents::Load(const std::filesystem::path& path) {
+    std::string bytes;
+    if (!platform::ReadWholeFile(path, bytes)) return false;
+    // A trailing partial record is ignored, as are records the table or the
+    // level slots have no room for.
+    std::size_t count = bytes.size() / kContentsRecordSize;
+    for (std::size_t i = 0; i < count && m_nRecordCount < kMaxRecords; ++i) {
+        ContentsRecord record =
+            DecodeContentsRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()) + i * kContentsRecordSize);
+        if (record.level < 1 || record.level > kMaxLevel) continue;
+        auto node = std::make_unique<ContentsNodeTag>();
+        node->name = record.name;
+        node->level = record.level;
+        node->docID = record.docID;
+        node->docNo = record.docNo;
+        node->curFileName = record.curFileName;
+        ContentsNodeTag* parent = FindParentNode(m_pRoot.get(), node.get());
+        node->parent = parent;
+        ContentsNodeTag* raw = node.get();
+        if (parent) {
+            parent->children.push_back(std::move(node));
+        } else {
+            // An entry without a parent (a book before any category) is
+            // shown at the top but belongs to no node; it is kept alive here.
+            m_orphans.push_back(std::move(node));
+        }
+        m_records.push_back(std::move(record));
+        m_nodes.push_back(raw);
+        ++m_nRecordCount;
+    }
+    return true;
+}
+
+const ContentsNodeTag* CContents::FindPath(const std::vector<std::u16string>& names) const {
+    const ContentsNodeTag* node = m_pRoot.get();
+    for (const auto& name : names) {
+        const ContentsNodeTag* next = nullptr;
+        for (const auto& child : node->children) {
+            if (child->name == name) {
+                next = child.get();
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        node = next;
+    }
+    return node == m_pRoot.get() ? nullptr : node;
+}
+
+ContentsNodeTag* FindParentNode(ContentsNodeTag* from, const ContentsNodeTag* node) {
+    if (!from) return nullptr;
+    if (from->level == node->level - 1) return from;
+    ContentsNodeTag* result = nullptr;
+    for (auto& child : from->children) {
+        if (ContentsNodeTag* found = FindParentNode(child.get(), node)) result = found;
+    }
+    return result;
+}
+
+ContentsNodeTag* FindNodeByRecord(ContentsNodeTag* from, const ContentsRecord& record) {
+    if (!from) return nullptr;
+    if (from->level == record.level && from->docID == record.docID && from->docNo == record.docNo &&
+        from->curFileName == record.curFileName)
+        return from;
+    for (auto& child : from->children) {
+        if (ContentsNodeTag* found = FindNodeByRecord(child.get(), record)) return found;
+    }
+    return nullptr;
+}
+
+std::u16string CategoryOf(std::uint32_t /*page*/, const ContentsNodeTag& range) {
+    const ContentsNodeTag* node = &range;
+    if (range.level == 2) node = range.parent;
+    else if (range.level != 1) node = range.parent ? range.parent->parent : nullptr;
+    return node ? node->name : std::u16string();
+}
+
+std::u16string BookNameOf(std::uint32_t page, const ContentsNodeTag& range) {
+    switch (range.level) {
+        case 1:
+            for (const auto& child : range.children)
+                if (child->HoldsPage(page)) return child->name;
+            return {};
+        case 2: return range.name;
+        case 3: return range.parent ? range.parent->name : std::u16string();
+        default: return {};
+    }
+}
+
+const ContentsNodeTag* VolumeNodeOf(std::uint32_t page, const ContentsNodeTag& range) {
+    if (range.level == 1) {
+        for (const auto& child : range.children)
+            for (const auto& grandchild : child->children)
+                if (grandchild->HoldsPage(page)) return grandchild.get();
+        return nullptr;
+    }
+    if (range.level == 2) {
+        for (const auto& child : range.children)
+            if (child->HoldsPage(page)) return child.get();
+        return nullptr;
+    }
+    return &range;
+}

@@ -1,0 +1,88 @@
+// The contents of a collection (dwtk.dir): categories > books > volumes,
+// each entry naming a run of page records. The record table and the node
+// tree; shared by the panel and the command line.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One 216-byte record of the contents file, decoded.
+struct ContentsRecord {
+    std::u16string name;  // at most 99 UTF-16 units
+    std::int32_t level = 0;  // 1 category, 2 book, 3 volume
+    std::int32_t docID = 0;  // first page record index + 1
+    std::int32_t docNo = 0;  // number of page records covered
+    std::uint16_t curFileName = 0;  // page number of the first page
+};
+
+inline constexpr std::size_t kContentsRecordSize = 216;
+inline constexpr std::size_t kContentsNameUnits = 100;  // field size, terminator included
+
+// Decodes one record from `bytes` (kContentsRecordSize bytes). A name
+// without its terminator is cut at the field's end.
+ContentsRecord DecodeContentsRecord(const std::uint8_t* bytes);
+// Encodes `record` into `bytes` (kContentsRecordSize bytes); a name longer
+// than 99 units is cut (never in the middle of a surrogate pair).
+void EncodeContentsRecord(const ContentsRecord& record, std::uint8_t* bytes);
+
+// A node of the contents tree; owns its children.
+struct ContentsNodeTag {
+    std::u16string name;
+    std::int32_t level = 0;
+    std::int32_t docID = 0;
+    std::int32_t docNo = 0;
+    std::uint16_t curFileName = 0;
+    ContentsNodeTag* parent = nullptr;
+    std::vector<std::unique_ptr<ContentsNodeTag>> children;
+
+    // True when page record `page` lies in this entry's range
+    // (docID <= page + 1 <= docID + docNo - 1, compared unsigned).
+    bool HoldsPage(std::uint32_t page) const;
+};
+
+// The record table and node tree of one contents file.
+class CContents {
+public:
+    static constexpr int kMaxRecords = 10000;  // slots 1..9,999; slot 0 unused
+    static constexpr int kMaxLevel = 19;       // levels 1..19
+
+    CContents();
+
+    // Reads `path`. False when it cannot be opened (the tables are then
+    // empty). Surplus records (beyond slot 9,999), records whose level lies
+    // outside 1..19 and a trailing partial record are ignored.
+    bool Load(const std::filesystem::path& path);
+
+    // Slots 1..m_nRecordCount - 1 hold the file's records; slot 0 is unused.
+    std::vector<ContentsRecord> m_records;
+    int m_nRecordCount = 1;
+    // The node of each slot (null for slot 0).
+    std::vector<ContentsNodeTag*> m_nodes;
+    // Level 0, name "root".
+    std::unique_ptr<ContentsNodeTag> m_pRoot;
+
+    // The node of the entry reached by names from the top, e.g.
+    // {u"集部", u"御定全唐詩", u"卷一"}; null if there is none. Among equal
+    // names the first in file order wins.
+    const ContentsNodeTag* FindPath(const std::vector<std::u16string>& names) const;
+
+private:
+    // Entries read without a parent node (e.g. a first record of level 2).
+    std::vector<std::unique_ptr<ContentsNodeTag>> m_orphans;
+};
+
+// The node that becomes the parent of the newly read `node`: the most
+// recently read node one level up, searched depth first from `from`.
+ContentsNodeTag* FindParentNode(ContentsNodeTag* from, const ContentsNodeTag* node);
+// The first node in depth-first order whose level, docID, docNo and
+// curFileName equal `record`'s.
+ContentsNodeTag* FindNodeByRecord(ContentsNodeTag* from, const ContentsRecord& record);
+
+// Naming a result page inside the search range `range`.
+std::u16string CategoryOf(std::uint32_t page, const ContentsNodeTag& range);
+std::u16string BookNameOf(std::uint32_t page, const ContentsNodeTag& range);
+const ContentsNodeTag* VolumeNodeOf(std::uint32_t page, const ContentsNodeTag& range);

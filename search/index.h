@@ -1,0 +1,119 @@
+// The data set: text store, index files of one text part, variant table and
+// the result lists of the last search.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/mapped_file.h"
+#include "search/posting_cursor.h"
+#include "store/file_list.h"
+
+class CIndex {
+public:
+    // File-set numbers of Open.
+    enum FileSet { kFullText = 0, kAnnotations = 1, kMainText = 2 };
+
+    static constexpr const char16_t* kOpenFailedMessage = u"データを開けませんでした。";
+
+    CIndex() = default;
+    virtual ~CIndex();
+    CIndex(const CIndex&) = delete;
+    CIndex& operator=(const CIndex&) = delete;
+
+    // Opens the index files of `fileSet` (<folder>/<baseName>[_desc|_content]
+    // -idx.h and -idx.m) and the text store <folder>/<baseName>-fl.*.
+    // Clears the result pages first. On failure the user is told
+    // kOpenFailedMessage (NotifyUser), everything is released and the data
+    // set stays closed.
+    bool Open(const std::u16string& folder, const std::u16string& baseName, int fileSet);
+    // Releases everything Open acquired; safe on a closed data set.
+    void Close();
+    bool IsOpen() const { return m_bOpen; }
+
+    // The text store's page count (0 when closed).
+    std::uint32_t GetPageCount() const { return m_fileList.m_nPageCount; }
+
+    // Pass-throughs to the text store.
+    bool FindPage(std::int32_t start, std::int32_t pageNumber, std::int32_t* record) {
+        return m_fileList.FindPage(start, pageNumber, record);
+    }
+    bool GetPageLength(std::int32_t record, std::uint32_t* length) {
+        return m_fileList.GetPageLength(record, length);
+    }
+    bool ReadPage(std::int32_t record, std::uint8_t* buffer) {
+        return m_fileList.ReadPage(record, buffer);
+    }
+    bool ReadPage(std::int32_t record, std::vector<std::uint8_t>& page) {
+        return m_fileList.ReadPage(record, page);
+    }
+
+    const std::vector<std::uint32_t>& GetResultPages() const { return m_arrPages; }
+    const std::vector<std::uint32_t>& GetResultCounts() const { return m_arrCounts; }
+
+    // --- Variant characters (search/variants.cpp) ---
+    // Reads <folder>/yitizi.txt into m_variantGroups (emptied first; stays
+    // empty when the file cannot be read) and builds the code-point lookup.
+    void LoadVariants(const std::u16string& folder);
+    // If a group holds `codePoint`, sets *id to the first such group's ID
+    // (kVariantGroupBase + group) and returns true; else leaves *id alone.
+    bool FindVariantGroup(std::uint32_t codePoint, std::uint32_t* id) const;
+    // The members of the first group holding `unit`, in group order; or the
+    // unit alone.
+    std::vector<std::uint32_t> GetVariants(char16_t unit) const;
+    // Every spelling of `keyword`, one alternative per unit, depth first with
+    // the last unit changing fastest; the keyword itself is among them.
+    void ExpandVariants(std::u16string_view keyword, std::vector<std::u16string>& spellings) const;
+
+    // --- Result pages (search/hit_page.cpp) ---
+    // The page of `record` with every occurrence of the keywords marked in
+    // text part `scope` (0 full text, 1 main text, 2 annotations); with
+    // `variants`, the keyword's variant spellings too. Returns the number of
+    // hit anchors placed; 0 with `page` untouched when closed or the keyword
+    // is empty.
+    int GetHitPage(std::int32_t record, std::vector<std::uint8_t>& page,
+                   const std::u16string& keyword, int scope, bool variants);
+
+    // --- Query matching (search/query_matcher.cpp) ---
+    // The searches. `keyword` is the caller's text; every U+0020 in it is
+    // rewritten to U+3000. They leave the results in m_arrPages and
+    // m_arrCounts and return the sum of the MatchWord results, or 0 with the
+    // previous results kept when the keyword is rejected.
+    int SearchAnd(std::u16string& keyword, bool variants);
+    int SearchOr(std::u16string& keyword, bool variants);
+    // Merge modes of MatchWord.
+    enum MergeMode { kReplace = 0, kMergeOr = 1, kMergeAnd = 2 };
+    // Matches one word and merges its pages into the results; returns the
+    // number of result pages after the merge.
+    int MatchWord(std::u16string_view word, int mode, bool variants);
+    // The number of words of `keyword`, or 0 when it is rejected.
+    static int CountWords(std::u16string_view keyword);
+
+    // Where the posting list of `id` starts; false when the data set is
+    // closed, the ID is out of range or it has no list in this file set.
+    bool StartPostingList(std::uint32_t id, PostingCursor* cursor) const;
+
+    CFileList m_fileList;
+    platform::MappedFile m_postingFile;  // mapped view of the whole postings file
+    std::vector<std::uint32_t> m_pNextBlock;
+    std::vector<std::uint32_t> m_pFirstBlock;  // kIdCount entries while open
+    std::vector<std::uint32_t> m_pLastPage;    // kIdCount entries while open
+    std::uint32_t m_nBlockCount = 0;
+
+    std::vector<std::uint32_t> m_arrPages;
+    std::vector<std::uint32_t> m_arrCounts;
+    int m_nResultCount = 0;
+
+    std::vector<std::vector<std::uint32_t>> m_variantGroups;
+    // Code point -> index of the first group that holds it.
+    std::unordered_map<std::uint32_t, std::uint32_t> m_variantIndex;
+
+private:
+    bool OpenIndexFiles(const std::u16string& folder, const std::u16string& indexBase);
+
+    PostingSource m_source;
+    bool m_bOpen = false;
+};

@@ -1,0 +1,144 @@
+#include "search/posting_cursor.h"
+
+#include <atomic>
+
+#include "search/posting_format.h"
+
+namespace {
+std::atomic<unsigned long> g_damageCount{0};
+}
+
+void ReportPostingDamage(const char* /*what*/) { ++g_damageCount; }
+unsigned long PostingDamageCount() { return g_damageCount.load(); }
+
+void PostingCursor::Start(const PostingSource* source, std::uint32_t firstBlock,
+                          std::uint32_t lastPage) {
+    m_source = source;
+    m_block = firstBlock;
+    m_offset = 0;
+    m_page = 0;
+    m_lastPage = lastPage;
+    m_bytesLeft = 0;
+    m_started = false;
+    m_ended = false;
+    if (!source || static_cast<std::uint64_t>(firstBlock) * postings::kBlockSize >=
+                       source->postingSize) {
+        Fail("first block outside the postings file");
+        return;
+    }
+    // A list never visits a block twice, so a chain longer than the file has
+    // blocks is a loop.
+    m_blocksLeft = (source->postingSize + postings::kBlockSize - 1) / postings::kBlockSize - 1;
+    if (lastPage >= source->pageCount) Fail("last page beyond the text store");
+}
+
+bool PostingCursor::Fail(const char* what) {
+    if (!m_ended) ReportPostingDamage(what);
+    m_ended = true;
+    m_bytesLeft = 0;
+    return false;
+}
+
+bool PostingCursor::NextBlock() {
+    if (m_block >= m_source->blockCount) return Fail("block outside the next-block table");
+    if (m_blocksLeft == 0) return Fail("block chain loops");
+    --m_blocksLeft;
+    m_block = m_source->nextBlock[m_block];
+    return true;
+}
+
+bool PostingCursor::NextByte(std::uint8_t* byte) {
+    if (m_offset == postings::kBlockSize) {
+        if (!NextBlock()) return false;
+        m_offset = 0;
+    }
+    std::uint64_t at = static_cast<std::uint64_t>(m_block) * postings::kBlockSize + m_offset;
+    if (at >= m_source->postingSize) return Fail("read past the postings file");
+    *byte = m_source->postings[at];
+    ++m_offset;
+    return true;
+}
+
+bool PostingCursor::ReadNumber(std::uint32_t* value) {
+    std::uint8_t b0 = 0, b1 = 0, b2 = 0;
+    if (!NextByte(&b0)) return false;
+    if (b0 < 0x80) {
+        *value = b0;
+    } else if (b0 < 0xC0) {
+        if (!NextByte(&b1)) return false;
+        *value = (static_cast<std::uint32_t>(b0 - 0x80) << 8) | b1;
+    } else {
+        if (!NextByte(&b1) || !NextByte(&b2)) return false;
+        *value = (static_cast<std::uint32_t>(b0 - 0xC0) << 16) |
+                 (static_cast<std::uint32_t>(b1) << 8) | b2;
+    }
+    return true;
+}
+
+bool PostingCursor::ReadPageEntry() {
+    if (m_ended) return false;
+    if (m_started && m_page == m_lastPage) {
+        // A well-formed list is not read past its last entry; a caller that
+        // asks anyway simply finds the end.
+        m_ended = true;
+        m_bytesLeft = 0;
+        return false;
+    }
+    // Whatever the previous entry left unread is skipped first, so that the
+    // stream stays aligned on entry boundaries.
+    if (m_bytesLeft > 0 && !SkipPositions()) return false;
+    std::uint32_t delta = 0;
+    if (!ReadNumber(&delta)) return false;
+    if (m_started && delta == 0) return Fail("page index does not increase");
+    std::uint64_t page = static_cast<std::uint64_t>(m_started ? m_page : 0) + delta;
+    if (page > m_lastPage) return Fail("page entry beyond the last page");
+    std::uint8_t lo = 0, hi = 0;
+    if (!NextByte(&lo) || !NextByte(&hi)) return false;
+    m_page = static_cast<std::uint32_t>(page);
+    m_bytesLeft = static_cast<std::uint32_t>(lo) | (static_cast<std::uint32_t>(hi) << 8);
+    m_started = true;
+    return true;
+}
+
+bool PostingCursor::ReadPosition(std::uint32_t* value) {
+    if (m_ended || m_bytesLeft == 0) return false;
+    // The first byte tells the number's length; check it against the bytes
+    // the entry declared before reading on.
+    std::uint8_t b0 = 0;
+    if (!NextByte(&b0)) return false;
+    std::size_t length = postings::NumberLengthFromFirstByte(b0);
+    if (length > m_bytesLeft) return Fail("number overruns its position list");
+    m_bytesLeft -= static_cast<std::uint32_t>(length);
+    if (length == 1) {
+        *value = b0;
+        return true;
+    }
+    std::uint8_t b1 = 0, b2 = 0;
+    if (!NextByte(&b1)) return false;
+    if (length == 2) {
+        *value = (static_cast<std::uint32_t>(b0 - 0x80) << 8) | b1;
+        return true;
+    }
+    if (!NextByte(&b2)) return false;
+    *value = (static_cast<std::uint32_t>(b0 - 0xC0) << 16) | (static_cast<std::uint32_t>(b1) << 8) |
+             b2;
+    return true;
+}
+
+bool PostingCursor::SkipPositions() {
+    if (m_ended) return false;
+    // Arithmetic on the offset: whole blocks are passed through the chain
+    // without touching their bytes. An offset of exactly 4,096 is left for
+    // the next byte to resolve.
+    std::uint64_t offset = static_cast<std::uint64_t>(m_offset) + m_bytesLeft;
+    m_bytesLeft = 0;
+    while (offset > postings::kBlockSize) {
+        if (!NextBlock()) return false;
+        offset -= postings::kBlockSize;
+    }
+    m_offset = static_cast<std::uint32_t>(offset);
+    if (static_cast<std::uint64_t>(m_block) * postings::kBlockSize + m_offset >
+        m_source->postingSize)
+        return Fail("skip past the postings file");
+    return true;
+}

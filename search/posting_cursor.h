@@ -1,0 +1,73 @@
+// Forward reader of one posting list in the mapped postings file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The bytes a posting list is read from: the mapped postings file and the
+// next-block table. Both must outlive every cursor that uses them.
+struct PostingSource {
+    const std::uint8_t* postings = nullptr;  // the whole postings file
+    std::size_t postingSize = 0;             // its size in bytes
+    const std::uint32_t* nextBlock = nullptr;
+    std::uint32_t blockCount = 0;  // entries of the next-block table
+    std::uint32_t pageCount = 0;   // pages of the text store; every page index is below it
+};
+
+// Reads one posting list: page entries in increasing page order, each with
+// its position list. A list is a byte stream over a chain of 4,096-byte
+// blocks; numbers and entries may straddle block boundaries.
+//
+// Every read is bounded. On damage (a block outside the postings file or the
+// next-block table, a chain that visits more blocks than the file holds, a
+// page that does not increase, passes the list's last page or the store's
+// page count, a number that overruns its position list) the cursor ends: the call returns
+// false and so does every later call. The caller treats that like the end of
+// the list. Damage is reported once through ReportPostingDamage.
+class PostingCursor {
+public:
+    PostingCursor() = default;
+
+    // Starts at byte 0 of `firstBlock`; the list ends with the entry of
+    // `lastPage`. No entry is read yet: the current page index is 0.
+    void Start(const PostingSource* source, std::uint32_t firstBlock, std::uint32_t lastPage);
+
+    // Reads the next page entry's header (page delta, position length).
+    // False at damage, or when the list already delivered its last page.
+    bool ReadPageEntry();
+
+    // Reads the next number of the current page's position list (a position
+    // or a difference) and counts its bytes off the position length. False if
+    // no position bytes are left or the number overruns them (damage).
+    bool ReadPosition(std::uint32_t* value);
+
+    // Skips what is left of the current page's position list.
+    bool SkipPositions();
+
+    std::uint32_t Page() const { return m_page; }
+    std::uint32_t LastPage() const { return m_lastPage; }
+    std::uint32_t PositionBytesLeft() const { return m_bytesLeft; }
+    bool AtLastPage() const { return m_started && m_page == m_lastPage; }
+    bool Ended() const { return m_ended; }
+
+private:
+    bool NextByte(std::uint8_t* byte);
+    bool NextBlock();
+    bool ReadNumber(std::uint32_t* value);
+    bool Fail(const char* what);
+
+    const PostingSource* m_source = nullptr;
+    std::uint32_t m_block = 0;
+    std::uint32_t m_offset = 0;  // 0..4,096 within m_block
+    std::uint32_t m_page = 0;
+    std::uint32_t m_lastPage = 0;
+    std::uint32_t m_bytesLeft = 0;
+    std::uint64_t m_blocksLeft = 0;  // chain steps allowed before the chain must have looped
+    bool m_started = false;  // an entry has been read
+    bool m_ended = true;
+};
+
+// The one place damaged index data is reported (a breakpoint goes here).
+// Writes nothing to the user; counts for tests and traces.
+void ReportPostingDamage(const char* what);
+unsigned long PostingDamageCount();

@@ -1,0 +1,7 @@
+target_sources(vellumine_engine PRIVATE
+  search/code_converter.cpp
+  search/contents.cpp
+  search/index.cpp
+  search/notifier.cpp
+  search/posting_cursor.cpp
+)

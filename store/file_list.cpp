@@ -1,0 +1,119 @@
+#include "store/file_list.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/paths.h"
+#include "search/posting_format.h"
+#include "store/content_mask.h"
+#include "store/page_number.h"
+
+using postings::GetLE32;
+
+CFileList::~CFileList() { Close(); }
+
+bool CFileList::Open(const std::u16string& folder, const std::u16string& baseName) {
+    Close();
+    auto dir = platform::PathFromU16(folder);
+    if (!m_fileDirectory.Open(dir / platform::PathFromU16(baseName + u"-fl.h"))) return false;
+    if (!m_fileContent.Open(dir / platform::PathFromU16(baseName + u"-fl.cnt"))) return false;
+
+    std::uint8_t header[kHeaderSize];
+    if (!m_fileDirectory.ReadAt(0, header, sizeof header)) {
+        Close();
+        return false;
+    }
+    std::uint32_t count = GetLE32(header);
+    auto nameSize = static_cast<std::int32_t>(GetLE32(header + 4));
+    // The directory comes from outside: a name size the records cannot have,
+    // or a page count the file does not hold, would send every later read
+    // astray. Such a store is refused here, once.
+    if (nameSize < 1 || nameSize > kMaxNameSize ||
+        m_fileDirectory.Size() <
+            kHeaderSize + static_cast<std::uint64_t>(count) * (static_cast<std::uint32_t>(nameSize) + 8)) {
+        Close();
+        return false;
+    }
+    m_nPageCount = count;
+    m_nNameSize = nameSize;
+    std::memcpy(m_szReserved, header + 8, sizeof m_szReserved);
+    m_bOpen = true;
+    return true;
+}
+
+void CFileList::Close() {
+    m_fileDirectory.Close();
+    m_fileContent.Close();
+    m_bOpen = false;
+    // A closed store has no pages: nothing may address the old ones.
+    m_nPageCount = 0;
+}
+
+std::uint64_t CFileList::RecordOffset(std::int32_t record) const {
+    return kHeaderSize + static_cast<std::uint64_t>(record) * (static_cast<std::uint32_t>(m_nNameSize) + 8);
+}
+
+bool CFileList::FindPage(std::int32_t start, std::int32_t pageNumber, std::int32_t* record) {
+    if (!m_bOpen) return false;
+    *record = start - 1;
+    if (start < 0) return false;
+    // Records are read a batch at a time; only the page records that the
+    // header declares are scanned.
+    const std::size_t recordSize = static_cast<std::size_t>(m_nNameSize) + 8;
+    const std::uint32_t batch = 256;
+    std::vector<std::uint8_t> buffer(recordSize * batch);
+    for (std::uint32_t first = static_cast<std::uint32_t>(start); first < m_nPageCount; first += batch) {
+        std::uint32_t n = std::min(batch, m_nPageCount - first);
+        if (!m_fileDirectory.ReadAt(RecordOffset(static_cast<std::int32_t>(first)), buffer.data(), n * recordSize))
+            return false;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            *record = static_cast<std::int32_t>(first + i);
+            const char* name = reinterpret_cast<const char*>(buffer.data() + i * recordSize);
+            const void* zero = std::memchr(name, 0, static_cast<std::size_t>(m_nNameSize));
+            if (!zero) continue;  // no terminator within the field: no page number
+            std::int32_t number = 0;
+            if (ParsePageNumber(std::string_view(name, static_cast<const char*>(zero) - name), &number) &&
+                number == pageNumber)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool CFileList::ReadRecordTail(std::int32_t record, std::uint32_t* end, std::uint32_t* length) {
+    if (!m_bOpen || record < 0 || static_cast<std::uint32_t>(record) >= m_nPageCount) return false;
+    std::uint8_t tail[8];
+    if (!m_fileDirectory.ReadAt(RecordOffset(record) + static_cast<std::uint32_t>(m_nNameSize), tail, 8))
+        return false;
+    *end = GetLE32(tail);
+    *length = GetLE32(tail + 4);
+    // A record whose bytes do not lie inside the content file has no page:
+    // its length would make callers allocate for bytes that are not there,
+    // and its read would report a page of whatever the buffer held.
+    return *length <= *end && *end <= m_fileContent.Size();
+}
+
+bool CFileList::GetPageLength(std::int32_t record, std::uint32_t* length) {
+    std::uint32_t end = 0, len = 0;
+    if (!ReadRecordTail(record, &end, &len)) return false;
+    *length = len;
+    return true;
+}
+
+bool CFileList::ReadPage(std::int32_t record, std::uint8_t* buffer) {
+    std::uint32_t end = 0, length = 0;
+    if (!ReadRecordTail(record, &end, &length)) return false;
+    if (length == 0) return true;
+    if (!m_fileContent.ReadAt(end - length, buffer, length)) return false;
+    for (std::uint32_t i = 0; i < length; ++i) buffer[i] ^= kContentMask;
+    return true;
+}
+
+bool CFileList::ReadPage(std::int32_t record, std::vector<std::uint8_t>& page) {
+    std::uint32_t length = 0;
+    if (!GetPageLength(record, &length)) return false;
+    std::vector<std::uint8_t> bytes(length);
+    if (!ReadPage(record, bytes.data())) return false;
+    page = std::move(bytes);
+    return true;
+}

@@ -1,0 +1,78 @@
+// Reader of the text store: the page directory file (-fl.h) and the page
+// content file (-fl.cnt). docs/formats.md gives both formats.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
+#include "store/page_parser.h"
+
+class CFileList {
+public:
+    static constexpr std::uint32_t kHeaderSize = 268;
+    static constexpr std::int32_t kMaxNameSize = 260;
+
+    CFileList() = default;
+    virtual ~CFileList();
+    CFileList(const CFileList&) = delete;
+    CFileList& operator=(const CFileList&) = delete;
+
+    // Opens <folder>/<baseName>-fl.h and <folder>/<baseName>-fl.cnt and reads
+    // the header. Closes what was open first. False when a file cannot be
+    // opened, the header cannot be read, the name size lies outside 1..260,
+    // or the directory file is too short for the page count it declares.
+    bool Open(const std::u16string& folder, const std::u16string& baseName);
+    void Close();
+
+    // Finds the first record at or after `start` whose page number is
+    // `pageNumber`. True with its index in *record; otherwise false with
+    // *record on the last record examined (the last page record), or on
+    // start - 1 when `start` lies past the last record. Records whose name
+    // has no page number, or no terminating zero, never match.
+    bool FindPage(std::int32_t start, std::int32_t pageNumber, std::int32_t* record);
+
+    // The content length of a record. False when closed, when the record
+    // does not exist, or when its bytes do not lie wholly inside the content
+    // file; *length is then untouched.
+    bool GetPageLength(std::int32_t record, std::uint32_t* length);
+
+    // Reads and unscrambles a record's content into `buffer`, which must hold
+    // at least GetPageLength bytes; no terminator is written. False when
+    // closed, when the record does not exist, or when its bytes do not lie
+    // wholly inside the content file.
+    bool ReadPage(std::int32_t record, std::uint8_t* buffer);
+    // The same into a vector sized to the page.
+    bool ReadPage(std::int32_t record, std::vector<std::uint8_t>& page);
+
+    // --- Result pages (store/page_composer.cpp, store/hit_highlighter.cpp) ---
+    // The result form of `record`: the stored page rebuilt from the page
+    // template with every keyword of `keywords` (separated by U+0020 or
+    // U+3000) marked and anchored in text part `scope`. Returns the number
+    // of anchors placed; 0 with `page` untouched when closed or `keywords`
+    // is empty.
+    int BuildHitPage(std::int32_t record, std::vector<std::uint8_t>& page,
+                     const std::u16string& keywords, int scope);
+    // Appends one complete page to `out`: `pageBytes` parsed, the cell
+    // `cellSelector` (0 first, 1 second) highlighted for `keyword` (UTF-8)
+    // in `scope`.
+    void ComposePage(const std::vector<std::uint8_t>& pageBytes, std::vector<std::uint8_t>& out,
+                     const std::vector<std::uint8_t>& keyword, int cellSelector, int scope,
+                     int& anchorCounter);
+    // Appends `item`'s text to `out` with the occurrences of `keyword`
+    // marked; advances `anchorCounter` by one per anchor written.
+    void HighlightItem(const FilterItem& item, std::vector<std::uint8_t> keyword, ByteString& out,
+                       int& anchorCounter);
+
+    std::uint32_t m_nPageCount = 0;
+    char m_szReserved[260] = {};
+    bool m_bOpen = false;
+    std::int32_t m_nNameSize = 100;
+    platform::ReadOnlyFile m_fileDirectory;
+    platform::ReadOnlyFile m_fileContent;
+
+private:
+    std::uint64_t RecordOffset(std::int32_t record) const;
+    bool ReadRecordTail(std::int32_t record, std::uint32_t* end, std::uint32_t* length);
+};

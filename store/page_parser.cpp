@@ -1,0 +1,81 @@
+#include "store/page_parser.h"
+
+namespace {
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// Calls onText(byte) for each byte outside tags and onTag(tag) for each
+// complete tag ("<" up to and including ">"). A "<" inside a tag belongs to
+// the tag; an unfinished tag at the end is dropped.
+template <typename OnText, typename OnTag>
+void ScanMarkup(std::string_view text, OnText onText, OnTag onTag) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] != '<') {
+            // A run of text up to the next tag, at once.
+            std::size_t lt = text.find('<', i);
+            if (lt == std::string_view::npos) lt = text.size();
+            onText(text.substr(i, lt - i));
+            i = lt;
+            continue;
+        }
+        std::size_t gt = text.find('>', i);
+        if (gt == std::string_view::npos) return;
+        onTag(text.substr(i, gt - i + 1));
+        i = gt + 1;
+    }
+}
+
+}  // namespace
+
+void ParsePage(std::string_view page, std::vector<HTMLNode>& nodes) {
+    int region = 0;
+    ByteString parts[3];
+    auto target = [&]() -> ByteString* {
+        switch (region) {
+            case 1: return &parts[0];
+            case 3: return &parts[1];
+            case 5: return &parts[2];
+            default: return nullptr;
+        }
+    };
+    ScanMarkup(
+        page,
+        [&](std::string_view text) {
+            if (ByteString* t = target()) t->append(text);
+        },
+        [&](std::string_view tag) {
+            if (StartsWith(tag, "<title") && region == 0) {
+                region = 1;
+            } else if (StartsWith(tag, "<TD")) {
+                if (region == 2 || region == 4) ++region;
+            } else if (StartsWith(tag, "</title>")) {
+                region = 2;
+            } else if (StartsWith(tag, "</TD")) {
+                if (region == 3 || region == 5) ++region;
+            } else if (ByteString* t = target()) {
+                t->append(tag);
+            }
+        });
+    for (auto& part : parts) nodes.push_back(HTMLNode{std::move(part), 2});
+}
+
+void SplitAnnotations(const HTMLNode& node, std::vector<FilterItem>& items) {
+    bool inAnnotation = false;
+    items.push_back(FilterItem{});
+    ScanMarkup(
+        node.text, [&](std::string_view text) { items.back().text.append(text); },
+        [&](std::string_view tag) {
+            if (StartsWith(tag, kAnnotationOpen)) {
+                inAnnotation = true;
+                items.push_back(FilterItem{{}, 1});
+            } else if (inAnnotation && StartsWith(tag, kAnnotationClose)) {
+                inAnnotation = false;
+                items.push_back(FilterItem{{}, 0});
+            } else {
+                items.back().text.append(tag);
+            }
+        });
+}

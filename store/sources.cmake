@@ -1,0 +1,5 @@
+target_sources(vellumine_engine PRIVATE
+  store/file_list.cpp
+  store/page_number.cpp
+  store/page_parser.cpp
+)

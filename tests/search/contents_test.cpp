@@ -1,0 +1,142 @@
+#include "search/contents.h"
+
+#include <gtest/gtest.h>
+
+#include "testlib/temp_dir.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Record(const std::u16string& name, std::int32_t level, std::int32_t docID, std::int32_t docNo,
+             std::uint16_t first) {
+    Bytes bytes(kContentsRecordSize);
+    EncodeContentsRecord({name, level, docID, docNo, first}, bytes.data());
+    return bytes;
+}
+
+Bytes Join(std::initializer_list<Bytes> records) {
+    Bytes out;
+    for (const auto& r : records) out.insert(out.end(), r.begin(), r.end());
+    return out;
+}
+
+CContents LoadBytes(const Bytes& bytes) {
+    testlib::TempDir dir;
+    dir.Write("dwtk.dir", bytes);
+    CContents contents;
+    EXPECT_TRUE(contents.Load(dir.Path() / "dwtk.dir"));
+    return contents;
+}
+
+TEST(Contents, RecordCoding) {
+    Bytes bytes = Record(u"巻一", 3, 11, 25, 1);
+    EXPECT_EQ(bytes[0], 0xFB);  // 巻 = U+5DFB, little-endian
+    EXPECT_EQ(bytes[1], 0x5D);
+    EXPECT_EQ(bytes[200], 3);
+    EXPECT_EQ(bytes[204], 11);
+    EXPECT_EQ(bytes[208], 25);
+    EXPECT_EQ(bytes[212], 1);
+    ContentsRecord r = DecodeContentsRecord(bytes.data());
+    EXPECT_EQ(r.name, u"巻一");
+    EXPECT_EQ(r.curFileName, 1);
+
+    // Names are cut to 99 units, never inside a surrogate pair; a field
+    // without a terminator is cut at its end.
+    std::u16string longName(98, u'甲');
+    longName += u"\xD840\xDC00";
+    EncodeContentsRecord({longName, 1, 1, 1, 1}, bytes.data());
+    EXPECT_EQ(DecodeContentsRecord(bytes.data()).name, std::u16string(98, u'甲'));
+    std::fill(bytes.begin(), bytes.begin() + 200, 0x42);
+    EXPECT_EQ(DecodeContentsRecord(bytes.data()).name.size(), 100u);
+}
+
+TEST(Contents, BuildsTheTree) {
+    // Category, book, volume; a second category whose book must not join
+    // the first.
+    CContents c = LoadBytes(Join({Record(u"經部", 1, 1, 30, 1), Record(u"論語", 2, 1, 30, 1),
+                                  Record(u"學而", 3, 1, 30, 1), Record(u"集部", 1, 31, 10, 1),
+                                  Record(u"楚辭", 2, 31, 10, 1), Record(u"卷一", 3, 31, 10, 101)}));
+    ASSERT_EQ(c.m_nRecordCount, 7);
+    EXPECT_EQ(c.m_nodes[0], nullptr);
+    ASSERT_EQ(c.m_pRoot->children.size(), 2u);
+    const ContentsNodeTag& ji = *c.m_pRoot->children[1];
+    EXPECT_EQ(ji.name, u"集部");
+    ASSERT_EQ(ji.children.size(), 1u);
+    EXPECT_EQ(ji.children[0]->name, u"楚辭");
+    EXPECT_EQ(c.m_nodes[6]->parent, ji.children[0].get());
+    EXPECT_EQ(c.FindPath({u"集部", u"楚辭", u"卷一"}), c.m_nodes[6]);
+    EXPECT_EQ(c.FindPath({u"集部", u"論語"}), nullptr);
+    EXPECT_EQ(FindNodeByRecord(c.m_pRoot.get(), c.m_records[5]), c.m_nodes[5]);
+}
+
+TEST(Contents, FirstRecordOfLevelTwoHasNoParent) {
+    CContents c = LoadBytes(Join({Record(u"書", 2, 1, 5, 1), Record(u"巻", 3, 1, 5, 1)}));
+    ASSERT_EQ(c.m_nRecordCount, 3);
+    EXPECT_EQ(c.m_nodes[1]->parent, nullptr);
+    EXPECT_TRUE(c.m_pRoot->children.empty());
+    // Its volume finds no parent either: the search starts at the root.
+    EXPECT_EQ(c.m_nodes[2]->parent, nullptr);
+}
+
+TEST(Contents, DamagedFiles) {
+    // Levels outside 1..19 and a trailing partial record are ignored.
+    Bytes bytes = Join({Record(u"a", 0, 1, 1, 1), Record(u"b", 1, 1, 1, 1), Record(u"c", 20, 1, 1, 1),
+                        Record(u"d", -3, 1, 1, 1), Record(u"e", 19, 1, 1, 1)});
+    bytes.resize(bytes.size() + 100, 0x11);
+    CContents c = LoadBytes(bytes);
+    ASSERT_EQ(c.m_nRecordCount, 3);
+    EXPECT_EQ(c.m_records[1].name, u"b");
+    EXPECT_EQ(c.m_records[2].name, u"e");
+
+    // No more than 9,999 records.
+    Bytes many;
+    for (int i = 0; i < 10005; ++i) {
+        Bytes r = Record(u"x", 1, i + 1, 1, 1);
+        many.insert(many.end(), r.begin(), r.end());
+    }
+    CContents big = LoadBytes(many);
+    EXPECT_EQ(big.m_nRecordCount, CContents::kMaxRecords);
+    EXPECT_EQ(big.m_records.size(), static_cast<std::size_t>(CContents::kMaxRecords));
+
+    CContents missing;
+    EXPECT_FALSE(missing.Load("/nonexistent/dwtk.dir"));
+    EXPECT_EQ(missing.m_nRecordCount, 1);
+    EXPECT_EQ(LoadBytes({}).m_nRecordCount, 1);
+}
+
+TEST(Contents, NamingOfAResultPage) {
+    // Category of pages 0..29 (1-based 1..30): book A with volumes of 10 and
+    // 20 pages, then book B.
+    CContents c = LoadBytes(Join({Record(u"C", 1, 1, 40, 1), Record(u"A", 2, 1, 30, 1),
+                                  Record(u"A1", 3, 1, 10, 1), Record(u"A2", 3, 11, 20, 5),
+                                  Record(u"B", 2, 31, 10, 1), Record(u"B1", 3, 31, 10, 1)}));
+    const ContentsNodeTag& cat = *c.m_nodes[1];
+    const ContentsNodeTag& bookA = *c.m_nodes[2];
+    const ContentsNodeTag& volA2 = *c.m_nodes[4];
+    struct Case {
+        const ContentsNodeTag* range;
+        std::uint32_t page;
+        std::u16string category, book;
+        const ContentsNodeTag* volume;
+    } cases[] = {
+        {&cat, 0, u"C", u"A", c.m_nodes[3]},
+        {&cat, 12, u"C", u"A", c.m_nodes[4]},
+        {&cat, 35, u"C", u"B", c.m_nodes[6]},
+        {&cat, 45, u"C", u"", nullptr},
+        {&bookA, 12, u"C", u"A", c.m_nodes[4]},
+        {&bookA, 35, u"C", u"A", nullptr},
+        {&volA2, 12, u"C", u"A", c.m_nodes[4]},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(CategoryOf(k.page, *k.range), k.category);
+        EXPECT_EQ(BookNameOf(k.page, *k.range), k.book);
+        EXPECT_EQ(VolumeNodeOf(k.page, *k.range), k.volume);
+    }
+    EXPECT_TRUE(volA2.HoldsPage(10));
+    EXPECT_TRUE(volA2.HoldsPage(29));
+    EXPECT_FALSE(volA2.HoldsPage(30));
+    EXPECT_FALSE(volA2.HoldsPage(9));
+}
+
+}  // namespace

@@ -1,0 +1,4 @@
+vellumine_test(store_tests
+  store/file_list_test.cpp
+  store/page_parser_test.cpp
+)
