@@ -1,0 +1,215 @@
+#include "tools/build/collection_writer.h"
+
+#include <system_error>
+
+#include "platform/utf8.h"
+#include "search/index.h"
+#include "tools/build/page_html.h"
+#include "tools/build/page_text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Base names of the index file sets, by file-set number.
+const char* const kIndexBases[3] = {"Index", "Index_desc", "Index_content"};
+
+}  // namespace
+
+const std::array<const char*, 10> CCollectionWriter::kFileNames = {
+    "Index-fl.h",         "Index-fl.cnt",       "Index-idx.h",        "Index-idx.m",
+    "Index_content-idx.h", "Index_content-idx.m", "Index_desc-idx.h",  "Index_desc-idx.m",
+    "dwtk.dir",           "yitizi.txt"};
+
+CCollectionWriter::CCollectionWriter(const VariantGroups& groups, BuildOptions options)
+    : m_groups(groups), m_options(std::move(options)), m_store(m_options.maxContentBytes) {}
+
+CCollectionWriter::~CCollectionWriter() { Abandon(); }
+
+void CCollectionWriter::Abandon() {
+    if (!m_begun || m_finished) return;
+    m_store = CTextStoreWriter();
+    for (auto& writer : m_postings) writer.reset();
+    std::error_code ignored;
+    fs::remove_all(m_tempDir, ignored);
+    m_begun = false;
+}
+
+bool CCollectionWriter::Begin(const fs::path& outDir, std::string* error) {
+    std::error_code ec;
+    m_outDir = outDir;
+    if (fs::exists(outDir, ec) && !fs::is_directory(outDir, ec)) {
+        *error = outDir.string() + ": exists and is not a folder";
+        return false;
+    }
+    fs::create_directories(outDir, ec);
+    // A name of our own inside the target: same file system, so the final
+    // moves are renames.
+    for (int attempt = 0;; ++attempt) {
+        m_tempDir = outDir / (".vellumine-build-" + std::to_string(attempt));
+        if (fs::create_directory(m_tempDir, ec)) break;
+        if (ec || attempt > 1000) {
+            *error = outDir.string() + ": cannot create a temporary folder in it";
+            return false;
+        }
+    }
+    m_begun = true;
+    if (!m_store.Open(m_tempDir, error)) return false;
+    for (int set = 0; set < 3; ++set) {
+        m_postings[set] = std::make_unique<CPostingWriter>(m_groups.groupOfId);
+        if (!m_postings[set]->Open(m_tempDir / (std::string(kIndexBases[set]) + "-idx.m"), error))
+            return false;
+    }
+    if (!m_options.textsPath.empty()) {
+        m_texts.open(m_options.textsPath, std::ios::binary | std::ios::trunc);
+        if (!m_texts) {
+            *error = m_options.textsPath.string() + ": cannot be created";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string CCollectionWriter::Place() const {
+    std::string place;
+    for (int level = 0; level < 3; ++level) {
+        if (m_open[level] < 0) break;
+        if (level) place += " > ";
+        place += m_names[level];
+    }
+    return place;
+}
+
+bool CCollectionWriter::AddRecord(std::int32_t level, std::string_view name,
+                                  std::uint16_t firstPage, std::string* error) {
+    if (level > 1 && m_open[level - 2] < 0) {
+        *error = std::string(level == 2 ? "a book" : "a volume") + " outside any " +
+                 (level == 2 ? "category" : "book");
+        return false;
+    }
+    for (int l = level - 1; l < 3; ++l) m_open[l] = -1;
+    if (m_records.size() >= kMaxContentsRecords) {
+        *error = "more than 9,999 contents entries (categories, books and volumes together)";
+        return false;
+    }
+    ContentsRecord record;
+    // Cut to 99 units by EncodeContentsRecord, never inside a surrogate pair.
+    record.name = platform::Utf8ToU16(name);
+    record.level = level;
+    record.docID = static_cast<std::int32_t>(m_store.PageCount()) + 1;
+    record.docNo = 0;
+    record.curFileName = firstPage;
+    m_open[level - 1] = static_cast<std::int64_t>(m_records.size());
+    m_names[level - 1] = std::string(name);
+    m_records.push_back(std::move(record));
+    return true;
+}
+
+bool CCollectionWriter::AddCategory(std::string_view name, std::string* error) {
+    return AddRecord(1, name, 0, error);
+}
+
+bool CCollectionWriter::AddBook(std::string_view name, std::string* error) {
+    return AddRecord(2, name, 0, error);
+}
+
+bool CCollectionWriter::AddVolume(std::string_view name, std::int64_t firstPage,
+                                  std::string* error) {
+    if (firstPage < 0 || firstPage > kMaxPageNumber) {
+        *error = "first page number " + std::to_string(firstPage) + " outside 0..65,535";
+        return false;
+    }
+    if (!AddRecord(3, name, static_cast<std::uint16_t>(firstPage), error)) return false;
+    m_nextPageNumber = firstPage;
+    return true;
+}
+
+bool CCollectionWriter::AddPage(const SourcePage& page, std::string* error) {
+    auto fail = [&](const std::string& problem) {
+        *error = Place() + ", page " + std::to_string(m_nextPageNumber) + ": " + problem;
+        return false;
+    };
+    if (m_open[2] < 0) {
+        *error = "a page outside any volume";
+        return false;
+    }
+    if (m_nextPageNumber > kMaxPageNumber)
+        return fail("page numbers stop at 65,535 (the contents file keeps them in 16 bits)");
+    const auto pageNumber = static_cast<std::int32_t>(m_nextPageNumber);
+    const std::string margin = page.margin ? *page.margin : m_names[1] + "\n" + m_names[2];
+    const std::string html = ComposeStoredPage(page, margin, pageNumber);
+
+    // Positions come from the stored bytes, read back as the engine reads them.
+    for (auto& characters : m_characters) characters.clear();
+    std::string plain;
+    for (const FilterItem& item : IndexedRuns(html, pageNumber)) {
+        AppendIndexedCharacters(item.text, m_characters[CIndex::kFullText]);
+        AppendIndexedCharacters(item.text, m_characters[item.kind == 1 ? CIndex::kAnnotations
+                                                                       : CIndex::kMainText]);
+        if (m_texts.is_open()) plain += item.text;
+    }
+    const std::uint32_t pageIndex = m_store.PageCount();
+    std::string problem;
+    for (int set = 0; set < 3; ++set)
+        if (!m_postings[set]->AddPage(pageIndex, m_characters[set], &problem))
+            return fail(problem);
+    if (!m_store.AddPage(RecordName(m_names[1], m_names[2], pageNumber), html, &problem))
+        return fail(problem);
+    if (m_texts.is_open()) {
+        for (char& c : plain)
+            if (c == '\n' || c == '\r') c = ' ';
+        m_texts << plain << '\n';
+    }
+
+    for (std::int64_t index : m_open) {
+        ContentsRecord& record = m_records[static_cast<std::size_t>(index)];
+        if (record.docNo == 0 && record.level < 3)
+            record.curFileName = static_cast<std::uint16_t>(pageNumber);
+        ++record.docNo;
+    }
+    ++m_nextPageNumber;
+    ++m_stats.pages;
+    m_stats.characters += m_characters[CIndex::kFullText].size();
+    return true;
+}
+
+bool CCollectionWriter::Finish(std::string* error) {
+    if (!m_begun) {
+        *error = "nothing to finish";
+        return false;
+    }
+    if (!m_store.Finish(error)) return false;
+    for (int set = 0; set < 3; ++set)
+        if (!m_postings[set]->Finish(m_tempDir / (std::string(kIndexBases[set]) + "-idx.h"), error))
+            return false;
+
+    std::vector<std::uint8_t> contents(m_records.size() * kContentsRecordSize);
+    for (std::size_t i = 0; i < m_records.size(); ++i)
+        EncodeContentsRecord(m_records[i], &contents[i * kContentsRecordSize]);
+    const std::string variants = VariantFileText(m_groups);
+    auto writeFile = [&](const char* name, const char* data, std::size_t size) {
+        std::ofstream out(m_tempDir / name, std::ios::binary | std::ios::trunc);
+        out.write(data, static_cast<std::streamsize>(size));
+        out.close();
+        if (!out) *error = (m_tempDir / name).string() + ": cannot be written";
+        return static_cast<bool>(out);
+    };
+    if (!writeFile("dwtk.dir", reinterpret_cast<const char*>(contents.data()), contents.size()) ||
+        !writeFile("yitizi.txt", variants.data(), variants.size()))
+        return false;
+    if (m_texts.is_open()) m_texts.close();
+
+    for (const char* name : kFileNames) {
+        std::error_code ec;
+        fs::rename(m_tempDir / name, m_outDir / name, ec);
+        if (ec) {
+            *error = (m_outDir / name).string() + ": cannot be moved into place: " + ec.message();
+            return false;
+        }
+    }
+    std::error_code ignored;
+    fs::remove_all(m_tempDir, ignored);
+    m_finished = true;
+    m_stats.contentsRecords = m_records.size();
+    return true;
+}

@@ -1,0 +1,94 @@
+// Writes a complete data set from a stream of categories, books, volumes
+// and pages given in reading order: the text store, the three index file
+// sets, the contents file and the variant file.
+//
+// Everything is written into a temporary folder inside the target folder
+// and moved into place by Finish; until then an existing data set in the
+// target folder is untouched, and a failed or abandoned build removes its
+// temporary folder.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "search/contents.h"
+#include "tools/build/page_source.h"
+#include "tools/build/posting_writer.h"
+#include "tools/build/text_store_writer.h"
+#include "tools/build/variant_groups.h"
+
+struct BuildOptions {
+    // Also write every page's text cell, markup removed, one page a line.
+    std::filesystem::path textsPath;
+    // The largest size of the page content file (tests lower it).
+    std::uint64_t maxContentBytes = 0xFFFFFFFFu;
+};
+
+struct BuildStats {
+    std::uint32_t pages = 0;
+    std::uint64_t characters = 0;  // indexed characters of the full text
+    std::size_t contentsRecords = 0;
+};
+
+class CCollectionWriter {
+public:
+    // The data set files, in the order Finish moves them into place.
+    static const std::array<const char*, 10> kFileNames;
+    static constexpr std::size_t kMaxContentsRecords = 9999;
+    static constexpr std::int64_t kMaxPageNumber = 65535;
+
+    CCollectionWriter(const VariantGroups& groups, BuildOptions options = {});
+    ~CCollectionWriter();  // abandons an unfinished build
+    CCollectionWriter(const CCollectionWriter&) = delete;
+    CCollectionWriter& operator=(const CCollectionWriter&) = delete;
+
+    // Creates `outDir` if needed and the temporary folder inside it.
+    bool Begin(const std::filesystem::path& outDir, std::string* error);
+
+    // Each call opens a new entry, closing the previous one of its level and
+    // below. A failure leaves *error naming the problem and, for pages, the
+    // entry and page number; the build must then be abandoned.
+    bool AddCategory(std::string_view name, std::string* error);
+    bool AddBook(std::string_view name, std::string* error);
+    // The volume's pages are numbered from `firstPage` (0..65,535).
+    bool AddVolume(std::string_view name, std::int64_t firstPage, std::string* error);
+    bool AddPage(const SourcePage& page, std::string* error);
+
+    // Writes the tables and moves the files into the target folder.
+    bool Finish(std::string* error);
+    // Removes the temporary folder; the target folder keeps what it had.
+    void Abandon();
+
+    const BuildStats& Stats() const { return m_stats; }
+    // "category > book > volume" of the entry open now.
+    std::string Place() const;
+
+private:
+    bool AddRecord(std::int32_t level, std::string_view name, std::uint16_t firstPage,
+                   std::string* error);
+
+    const VariantGroups& m_groups;
+    BuildOptions m_options;
+    std::filesystem::path m_outDir;
+    std::filesystem::path m_tempDir;
+    bool m_begun = false;
+    bool m_finished = false;
+
+    CTextStoreWriter m_store;
+    // By file set: 0 full text, 1 annotations (_desc), 2 main text (_content).
+    std::array<std::unique_ptr<CPostingWriter>, 3> m_postings;
+    std::ofstream m_texts;
+
+    std::vector<ContentsRecord> m_records;
+    std::array<std::int64_t, 3> m_open = {-1, -1, -1};  // record index by level - 1
+    std::array<std::string, 3> m_names;                  // UTF-8 names by level - 1
+    std::int64_t m_nextPageNumber = 0;
+    BuildStats m_stats;
+    std::array<std::vector<std::uint32_t>, 3> m_characters;  // per-page scratch
+};

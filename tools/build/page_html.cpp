@@ -1,0 +1,65 @@
+#include "tools/build/page_html.h"
+
+#include "store/page_parser.h"
+
+void AppendEscaped(std::string& out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+}
+
+namespace {
+
+void AppendText(std::string& out, const SourcePage& page) {
+    for (const SourceBlock& block : page.body) {
+        const bool heading = block.kind == SourceBlock::kHeading;
+        out += heading ? "<h4>" : "<p>";
+        for (const SourceRun& run : block.runs) {
+            if (run.annotation) out += kAnnotationOpen;
+            AppendEscaped(out, run.text);
+            if (run.annotation) out += kAnnotationClose;
+        }
+        out += heading ? "</h4>" : "</p>";
+    }
+}
+
+void AppendMargin(std::string& out, std::string_view margin) {
+    std::size_t start = 0;
+    while (start <= margin.size()) {
+        std::size_t end = margin.find('\n', start);
+        if (end == std::string_view::npos) end = margin.size();
+        out += "<p>";
+        AppendEscaped(out, margin.substr(start, end - start));
+        out += "</p>";
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+std::string ComposeStoredPage(const SourcePage& page, std::string_view margin,
+                              std::int32_t pageNumber) {
+    std::string out;
+    out.reserve(256 + page.title.size() + margin.size());
+    out += "<html><head><meta charset=\"utf-8\"><title>";
+    AppendEscaped(out, page.title);
+    out += "</title></head><body><table><tr>";
+    // Both cells are always written, so the page composer finds the text
+    // cell by parity whatever the page holds.
+    const bool textFirst = pageNumber % 2 == 0;
+    out += textFirst ? "<TD vAlign=top>" : "<TD vAlign=top width=80>";
+    if (textFirst) AppendText(out, page);
+    else AppendMargin(out, margin);
+    out += "</TD>";
+    out += textFirst ? "<TD vAlign=top width=80>" : "<TD vAlign=top>";
+    if (textFirst) AppendMargin(out, margin);
+    else AppendText(out, page);
+    out += "</TD></tr></table></body></html>";
+    return out;
+}

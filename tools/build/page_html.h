@@ -1,0 +1,20 @@
+// The stored form of a page: a complete UTF-8 HTML document with a title and
+// a table of exactly two cells, the text in one and the margin in the other.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tools/build/page_source.h"
+
+// Appends `text` to `out` with "&", "<", ">" and '"' written as entities.
+// Only these ASCII entities are used, so an entity never carries a
+// character that the index counts.
+void AppendEscaped(std::string& out, std::string_view text);
+
+// The stored page. The text goes into the first cell when `pageNumber` is
+// even and into the second when it is odd; `margin` (plain text, one line
+// per "\n") fills the other cell. Paragraphs open with "<p>", headings with
+// "<h4>", annotations are wrapped in kAnnotationOpen ... kAnnotationClose.
+std::string ComposeStoredPage(const SourcePage& page, std::string_view margin,
+                              std::int32_t pageNumber);

@@ -1,0 +1,22 @@
+// What the index counts in a stored page. Positions are taken from the
+// stored bytes themselves, through the same parser the page composer uses,
+// so that search and highlighting always agree on a page's text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/page_parser.h"
+
+// The runs of the page's text cell (the first cell for an even
+// `pageNumber`, the second for an odd one), main text and annotations in
+// document order, with every tag removed. Entities stay as written.
+std::vector<FilterItem> IndexedRuns(std::string_view page, std::int32_t pageNumber);
+
+// Appends to `out` the code points of `utf8` that have a character ID
+// (CCodeConverter::GetCharId != -1), in order; the i-th appended one is the
+// character at position i of the run's share of the text. Other characters
+// take no position.
+void AppendIndexedCharacters(std::string_view utf8, std::vector<std::uint32_t>& out);

@@ -1,0 +1,96 @@
+#include "tools/build/text_store_writer.h"
+
+#include <vector>
+
+#include "search/posting_format.h"
+#include "store/content_mask.h"
+#include "store/file_list.h"
+
+namespace {
+
+constexpr std::uint64_t kRecordSize = CTextStoreWriter::kNameSize + 8;
+// The directory is addressed with 32-bit offsets: 268 + i * (S + 8).
+constexpr std::uint64_t kMaxPages = (0xFFFFFFFFull - CFileList::kHeaderSize) / kRecordSize;
+
+}  // namespace
+
+std::string_view CutUtf8(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    std::size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
+std::string RecordName(std::string_view book, std::string_view volume, std::int32_t pageNumber) {
+    std::string name;
+    auto part = [&](std::string_view text) {
+        for (char c : CutUtf8(text, 40)) name += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+    };
+    part(book);
+    name += '\\';
+    part(volume);
+    name += '\\';
+    name += std::to_string(pageNumber);
+    name += ".htm";
+    return name;
+}
+
+bool CTextStoreWriter::Open(const std::filesystem::path& folder, std::string* error) {
+    m_folder = folder;
+    m_directory.open(folder / "Index-fl.h", std::ios::binary | std::ios::trunc);
+    m_content.open(folder / "Index-fl.cnt", std::ios::binary | std::ios::trunc);
+    if (!m_directory || !m_content) {
+        *error = (folder / "Index-fl.h").string() + ": cannot be created";
+        return false;
+    }
+    // Header: page count (filled in at the end), name size, reserved bytes.
+    std::vector<std::uint8_t> header(CFileList::kHeaderSize, 0);
+    postings::PutLE32(&header[4], kNameSize);
+    m_directory.write(reinterpret_cast<const char*>(header.data()),
+                      static_cast<std::streamsize>(header.size()));
+    return true;
+}
+
+bool CTextStoreWriter::AddPage(std::string_view name, std::string_view bytes, std::string* error) {
+    if (m_pageCount >= kMaxPages) {
+        *error = "the collection would hold more than " + std::to_string(kMaxPages) +
+                 " pages; the page directory is addressed with 32-bit offsets";
+        return false;
+    }
+    if (m_contentBytes + bytes.size() > m_maxContentBytes) {
+        *error = "the page content file would pass " + std::to_string(m_maxContentBytes) +
+                 " bytes, the largest offset a page record can hold";
+        return false;
+    }
+    m_scrambled.assign(bytes);
+    for (char& c : m_scrambled) c = static_cast<char>(c ^ kContentMask);
+    m_content.write(m_scrambled.data(), static_cast<std::streamsize>(m_scrambled.size()));
+    m_contentBytes += bytes.size();
+
+    std::uint8_t record[kRecordSize] = {};
+    std::string_view field = CutUtf8(name, kNameSize - 1);
+    std::copy(field.begin(), field.end(), record);
+    postings::PutLE32(record + kNameSize, static_cast<std::uint32_t>(m_contentBytes));
+    postings::PutLE32(record + kNameSize + 4, static_cast<std::uint32_t>(bytes.size()));
+    m_directory.write(reinterpret_cast<const char*>(record), kRecordSize);
+    ++m_pageCount;
+    if (!m_directory || !m_content) {
+        *error = (m_folder / "Index-fl.cnt").string() + ": write failed";
+        return false;
+    }
+    return true;
+}
+
+bool CTextStoreWriter::Finish(std::string* error) {
+    std::uint8_t count[4];
+    postings::PutLE32(count, m_pageCount);
+    m_directory.seekp(0);
+    m_directory.write(reinterpret_cast<const char*>(count), 4);
+    m_directory.close();
+    m_content.close();
+    if (m_directory.fail() || m_content.fail()) {
+        *error = (m_folder / "Index-fl.h").string() + ": write failed";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,49 @@
+// Writer of the text store: the page directory file (<base>-fl.h) and the
+// scrambled page content file (<base>-fl.cnt). Pages are written as they
+// come; the page count in the directory header is filled in by Finish.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+class CTextStoreWriter {
+public:
+    // Size of the name field of every page record. Names are cut to fit
+    // (see RecordName), so it never has to grow.
+    static constexpr std::int32_t kNameSize = 100;
+
+    // `maxContentBytes`: the largest end offset a record may hold (the
+    // format's 32-bit limit; smaller only in tests).
+    explicit CTextStoreWriter(std::uint64_t maxContentBytes = 0xFFFFFFFFu)
+        : m_maxContentBytes(maxContentBytes) {}
+
+    bool Open(const std::filesystem::path& folder, std::string* error);
+    // Appends one page. False with *error set when the content file or the
+    // page count would pass its 32-bit limit.
+    bool AddPage(std::string_view name, std::string_view bytes, std::string* error);
+    bool Finish(std::string* error);
+
+    std::uint32_t PageCount() const { return m_pageCount; }
+    std::uint64_t ContentBytes() const { return m_contentBytes; }
+
+private:
+    std::uint64_t m_maxContentBytes;
+    std::ofstream m_directory;
+    std::ofstream m_content;
+    std::filesystem::path m_folder;
+    std::uint32_t m_pageCount = 0;
+    std::uint64_t m_contentBytes = 0;
+    std::string m_scrambled;
+};
+
+// The record name of a page: "<book>\<volume>\<pageNumber>.htm" in UTF-8,
+// the book and volume names each cut (at a character boundary) to at most
+// 40 bytes and control characters replaced by spaces, so the name always
+// fits kNameSize with its terminator.
+std::string RecordName(std::string_view book, std::string_view volume, std::int32_t pageNumber);
+
+// `text` cut to at most `maxBytes` bytes without splitting a UTF-8 sequence.
+std::string_view CutUtf8(std::string_view text, std::size_t maxBytes);
