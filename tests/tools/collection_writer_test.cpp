@@ -1,0 +1,303 @@
+// Builds small collections and reads them back through the engine: the
+// stored pages, every posting list of the three file sets, the contents
+// records and the variant file; then the format limits, each refused
+// without touching the data set already in place.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "build_helpers.h"
+#include "platform/file.h"
+#include "search/code_converter.h"
+#include "search/index.h"
+#include "search/posting_format.h"
+#include "testlib/temp_dir.h"
+#include "tools/build/page_html.h"
+
+using nlohmann::json;
+using namespace buildtest;
+
+namespace {
+
+const char kVariants[] =
+    "# test data in the Unihan format\n"
+    "U+5B66\tkTraditionalVariant\tU+5B78\n"  // 学 學
+    "U+56FD\tkTraditionalVariant\tU+570B\n"  // 国 國
+    "U+9580\tkSimplifiedVariant\tU+95E8\n";  // 門 门
+
+VariantGroups TestGroups() {
+    VariantGroups groups;
+    std::string error;
+    EXPECT_TRUE(BuildVariantGroups(kVariants, "variants.txt", &groups, &error)) << error;
+    return groups;
+}
+
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// Main text, headings, annotations with markup-like characters, characters
+// without an ID, a supplementary-plane character, odd and even page
+// numbers, an empty page and an empty volume; then a volume long enough for
+// lists that span several blocks, a variant group that gets its second
+// member late, and a position that needs three bytes.
+json RoundTripSource() {
+    json longVolume = json::array();
+    for (int i = 0; i < 300; ++i) {
+        std::string text = Repeat("學", 40) + Repeat("之", 160) + "國" + (i >= 250 ? "学" : "");
+        longVolume.push_back({{"title", "p" + std::to_string(i)}, {"body", {text}}});
+    }
+    longVolume.push_back({{"body", {Repeat("之", 16400) + "國"}}});
+    return {
+        {"categories",
+         {{{"name", "經部"},
+           {"books",
+            {{{"name", "甲書"},
+              {"volumes",
+               {{{"name", "卷一"},
+                 {"pages",
+                  {{{"title", "A & <B> \"c\""},
+                    {"body",
+                     {{{"heading", "學而"}},
+                      {{"paragraph",
+                        {"子曰：學而時習之，", {{"note", "注 x&y<z> 学"}}, "不亦說乎"}}},
+                      "ABC 𠀀 國 門"}}},
+                   {{"title", "B"}, {"body", {"国學 學學"}}}}}},
+                {{"name", "卷二"},
+                 {"firstPage", 4},
+                 {"pages",
+                  {{{"title", "C"}, {"body", {{{"paragraph", {{{"note", "門门"}}}}}}}},
+                   {{"title", "D"}, {"body", json::array()}}}}},
+                {{"name", "空"}, {"pages", json::array()}}}}}}}},
+          {{"name", "集部"},
+           {"books",
+            {{{"name", Repeat("x", 98) + "𠀀yz"},
+              {"volumes", {{{"name", "長"}, {"pages", longVolume}}}}}}}}}}};
+}
+
+// The lists the index must hold, computed from the source alone: per file
+// set, per ID, the pages and positions of its characters; a group's list is
+// the union of its members'.
+std::map<std::uint32_t, PostingList> ExpectedLists(const json& source, int fileSet,
+                                                   const VariantGroups& groups) {
+    std::map<std::uint32_t, PostingList> lists;
+    std::uint32_t page = 0;
+    for (const json& category : source["categories"])
+        for (const json& book : category["books"])
+            for (const json& volume : book["volumes"])
+                for (const json& p : volume["pages"]) {
+                    std::string text;
+                    auto add = [&](const std::string& run, bool note) {
+                        if (fileSet == CIndex::kFullText ||
+                            (fileSet == CIndex::kAnnotations) == note)
+                            text += run;
+                    };
+                    for (const json& block : p["body"]) {
+                        const json& runs = block.is_string() ? block : block.begin().value();
+                        if (runs.is_string()) add(runs, false);
+                        else
+                            for (const json& run : runs)
+                                run.is_string() ? add(run, false) : add(run["note"], true);
+                    }
+                    std::uint32_t position = 0;
+                    for (std::uint32_t cp : DecodeUtf8(text)) {
+                        const std::int32_t id = CCodeConverter::GetCharId(cp);
+                        if (id < 0) continue;
+                        std::vector<std::uint32_t> ids = {static_cast<std::uint32_t>(id)};
+                        if (groups.groupOfId[id] >= 0)
+                            ids.push_back(postings::kVariantGroupBase +
+                                          static_cast<std::uint32_t>(groups.groupOfId[id]));
+                        for (std::uint32_t i : ids) {
+                            PostingList& list = lists[i];
+                            if (list.empty() || list.back().first != page)
+                                list.emplace_back(page, std::vector<std::uint32_t>());
+                            list.back().second.push_back(position);
+                        }
+                        ++position;
+                    }
+                    ++page;
+                }
+    return lists;
+}
+
+TEST(CollectionWriter, RoundTripThroughTheEngine) {
+    testlib::TempDir dir;
+    const VariantGroups groups = TestGroups();
+    const json source = RoundTripSource();
+    BuildResult result = BuildJson(source.dump(), dir.Path(), groups);
+    ASSERT_TRUE(result.ok) << result.error;
+
+    // Pages: count, names, and one page byte for byte.
+    std::vector<StoredPage> pages = ReadPages(dir.Path());
+    ASSERT_EQ(pages.size(), 305u);
+    EXPECT_EQ(pages[0].name, "甲書\\卷一\\1.htm");
+    EXPECT_EQ(pages[3].name, "甲書\\卷二\\5.htm");
+    EXPECT_EQ(pages[4].name, Repeat("x", 40) + "\\長\\1.htm");
+    EXPECT_EQ(pages[0].bytes,
+              "<html><head><meta charset=\"utf-8\"><title>A &amp; &lt;B&gt; &quot;c&quot;</title>"
+              "</head><body><table><tr><TD vAlign=top width=80><p>甲書</p><p>卷一</p></TD>"
+              "<TD vAlign=top><h4>學而</h4><p>子曰：學而時習之，<font size=-1 color=\"#993366\">"
+              "注 x&amp;y&lt;z&gt; 学</font>不亦說乎</p><p>ABC 𠀀 國 門</p></TD></tr></table>"
+              "</body></html>");
+    // Page 4 is even: its text is in the first cell.
+    EXPECT_NE(pages[2].bytes.find("<TD vAlign=top><p><font size=-1 color=\"#993366\">門门"),
+              std::string::npos);
+
+    // Every posting list of every file set, against the source.
+    for (int fileSet : {CIndex::kFullText, CIndex::kAnnotations, CIndex::kMainText}) {
+        SCOPED_TRACE("file set " + std::to_string(fileSet));
+        auto actual = ReadAllLists(dir.Path(), fileSet);
+        auto expected = ExpectedLists(source, fileSet, groups);
+        EXPECT_EQ(actual.size(), expected.size());
+        for (const auto& [id, list] : expected) {
+            auto it = actual.find(id);
+            ASSERT_NE(it, actual.end()) << "no list for ID " << id;
+            EXPECT_EQ(it->second, list) << "ID " << id;
+        }
+    }
+
+    // Contents: depth first, each entry covering its pages.
+    struct Row {
+        std::u16string name;
+        int level, docID, docNo, curFileName;
+    };
+    const std::vector<Row> rows = {
+        {u"經部", 1, 1, 4, 1},    {u"甲書", 2, 1, 4, 1},
+        {u"卷一", 3, 1, 2, 1},    {u"卷二", 3, 3, 2, 4},
+        {u"空", 3, 5, 0, 1},      {u"集部", 1, 5, 301, 1},
+        // 98 units of x and a surrogate pair: cut before the pair.
+        {std::u16string(98, u'x'), 2, 5, 301, 1}, {u"長", 3, 5, 301, 1},
+    };
+    std::vector<ContentsRecord> records = ReadContents(dir.Path());
+    ASSERT_EQ(records.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE("record " + std::to_string(i));
+        EXPECT_TRUE(records[i].name == rows[i].name);
+        EXPECT_EQ(records[i].level, rows[i].level);
+        EXPECT_EQ(records[i].docID, rows[i].docID);
+        EXPECT_EQ(records[i].docNo, rows[i].docNo);
+        EXPECT_EQ(records[i].curFileName, rows[i].curFileName);
+    }
+
+    // The reader finds a volume's page by number from the volume's first record.
+    CFileList store;
+    ASSERT_TRUE(store.Open(dir.U16(), u"Index"));
+    std::int32_t record = -1;
+    EXPECT_TRUE(store.FindPage(2, 5, &record));
+    EXPECT_EQ(record, 3);
+
+    std::string variantFile;
+    ASSERT_TRUE(platform::ReadWholeFile(dir.Path() / "yitizi.txt", variantFile));
+    EXPECT_EQ(variantFile, "56FD,570B\n5B66,5B78\n9580,95E8\n");
+    // Nothing but the data set is left in the folder.
+    EXPECT_EQ(Snapshot(dir.Path()).size(), CCollectionWriter::kFileNames.size());
+}
+
+TEST(CollectionWriter, GroupOfOneOccurringMemberSharesItsList) {
+    testlib::TempDir dir;
+    const VariantGroups groups = TestGroups();
+    json source = {{"categories",
+                    {{{"name", "c"},
+                      {"books",
+                       {{{"name", "b"},
+                         {"volumes", {{{"name", "v"}, {"pages", {{{"body", {"門門"}}}}}}}}}}}}}}};
+    ASSERT_TRUE(BuildJson(source.dump(), dir.Path(), groups).ok);
+    std::string header;
+    ASSERT_TRUE(platform::ReadWholeFile(dir.Path() / "Index-idx.h", header));
+    auto firstBlock = [&](std::uint32_t id) {
+        return postings::GetLE32(reinterpret_cast<const std::uint8_t*>(header.data()) + 4 * id);
+    };
+    const auto men = static_cast<std::uint32_t>(CCodeConverter::GetCharId(0x9580));
+    EXPECT_EQ(firstBlock(postings::kVariantGroupBase + 2), firstBlock(men));
+    EXPECT_EQ(firstBlock(postings::kVariantGroupBase + 0), postings::kNoList);
+}
+
+json SourceWithVolumes(json volumes) {
+    return {{"categories", {{{"name", "c"}, {"books", {{{"name", "b"}, {"volumes", volumes}}}}}}}};
+}
+
+json OneVolume(json pages, int firstPage = 1) {
+    return SourceWithVolumes({{{"name", "v"}, {"firstPage", firstPage}, {"pages", pages}}});
+}
+
+json PageOf(const std::string& text) { return {{"body", {text}}}; }
+
+std::string ManyVolumes(int count) {
+    json volumes = json::array();
+    for (int i = 0; i < count; ++i) volumes.push_back({{"name", "v"}, {"pages", json::array()}});
+    return SourceWithVolumes(volumes).dump();
+}
+
+// 4,194,305 indexed characters, none repeated often enough to hit the
+// per-character limit first.
+std::string HugePage() {
+    std::string text;
+    std::string ch = "一";
+    for (std::uint32_t i = 0; i <= postings::kMaxNumber + 1; ++i) {
+        const std::uint32_t cp = 0x4E00 + i % 2000;
+        ch[0] = static_cast<char>(0xE0 | (cp >> 12));
+        ch[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        ch[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        text += ch;
+    }
+    return OneVolume({PageOf(text)}).dump();
+}
+
+TEST(CollectionWriter, FormatLimitsAreRefusedAndTheDataSetInPlaceKept) {
+    struct Case {
+        const char* what;
+        std::string source;
+        std::string error;  // expected part of the message; empty: the build succeeds
+        std::uint64_t maxContentBytes = 0xFFFFFFFFu;
+    };
+    const std::vector<Case> cases = {
+        {"bad JSON", "{\"categories\": [}", "src.json: parse error at line 1, column 17"},
+        {"missing field", SourceWithVolumes({{{"name", "v"}}}).dump(),
+         "src.json: /categories/0/books/0/volumes/0: missing field \"pages\""},
+        {"wrong type", OneVolume({{{"body", 5}}}).dump(),
+         "/volumes/0/pages/0/body: expected an array, found number"},
+        {"misspelt field", SourceWithVolumes({{{"name", "v"}, {"pagse", json::array()}}}).dump(),
+         "/volumes/0: unknown field \"pagse\""},
+        {"bad run", OneVolume({{{"body", {{{"paragraph", {{{"nota", "x"}}}}}}}}}).dump(),
+         "/pages/0/body/0/paragraph/0: expected a string or {\"note\": string}"},
+        {"65,535 position bytes", OneVolume({PageOf(Repeat("一", 65535))}).dump(), ""},
+        {"65,536 position bytes", OneVolume({PageOf(Repeat("一", 65536))}).dump(),
+         "/pages/0: c > b > v, page 1: character U+4E00 occurs 65536 times, taking 65536 "
+         "position bytes"},
+        {"last page number 65,535", OneVolume({PageOf("一")}, 65535).dump(), ""},
+        {"page number 65,536", OneVolume({PageOf("一"), PageOf("二")}, 65535).dump(),
+         "/pages/1: c > b > v, page 65536: page numbers stop at 65,535"},
+        {"first page number 65,536", OneVolume({PageOf("一")}, 65536).dump(),
+         "first page number 65536 outside 0..65,535"},
+        {"9,999 contents records", ManyVolumes(9997), ""},
+        {"10,000 contents records", ManyVolumes(9998),
+         "/volumes/9997: more than 9,999 contents entries"},
+        {"positions past 4,194,303", HugePage(),
+         "the text holds 4194305 indexed characters; positions stop at 4,194,303"},
+        {"content file past its limit", OneVolume({PageOf("一"), PageOf("二")}).dump(),
+         "/pages/1: c > b > v, page 2: the page content file would pass", 300},
+    };
+
+    testlib::TempDir dir;
+    ASSERT_TRUE(BuildJson(OneVolume({PageOf("原")}).dump(), dir.Path(), NoVariantGroups()).ok);
+    const auto before = Snapshot(dir.Path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testlib::TempDir scratch;
+        const bool refused = !c.error.empty();
+        // Refused builds go over the data set in place; the others into a
+        // folder of their own.
+        BuildOptions options;
+        options.maxContentBytes = c.maxContentBytes;
+        BuildResult result =
+            BuildJson(c.source, refused ? dir.Path() : scratch.Path(), NoVariantGroups(), options);
+        EXPECT_EQ(result.ok, !refused) << result.error;
+        if (refused) {
+            EXPECT_NE(result.error.find(c.error), std::string::npos) << result.error;
+            EXPECT_TRUE(Snapshot(dir.Path()) == before);
+        }
+    }
+}
+
+}  // namespace

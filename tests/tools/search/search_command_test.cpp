@@ -1,0 +1,128 @@
+#include "tools/search/search_command.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "search/contents.h"
+#include "search/mini_data_set.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Two volumes: pages 0-1 are 集部/詩/卷一 (numbers 1, 2), pages 2-3 are
+// 集部/詩/卷二 (numbers 5, 6); page 4 lies outside the contents.
+class SearchCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testlib::WriteMiniDataSet(dir, {u"明月", u"春風", u"明月明月", u"故鄉", u"明月"}, {{0x660E, 0x6719}});
+        std::vector<std::uint8_t> bytes;
+        auto add = [&](const std::u16string& name, int level, int docID, int docNo, int first) {
+            std::uint8_t record[kContentsRecordSize];
+            EncodeContentsRecord({name, level, docID, docNo, static_cast<std::uint16_t>(first)}, record);
+            bytes.insert(bytes.end(), record, record + kContentsRecordSize);
+        };
+        add(u"集部", 1, 1, 4, 1);
+        add(u"詩", 2, 1, 4, 1);
+        add(u"卷一", 3, 1, 2, 1);
+        add(u"卷二", 3, 3, 2, 5);
+        dir.Write("dwtk.dir", bytes);
+        options.data = dir.Path();
+    }
+    int Run() {
+        out.str("");
+        err.str("");
+        return RunSearchCommand(options, out, err);
+    }
+    testlib::TempDir dir;
+    SearchOptions options;
+    std::ostringstream out, err;
+};
+
+TEST_F(SearchCommand, JsonResults) {
+    options.json = true;
+    options.keyword = "明月　故鄉";  // an ideographic space separates words too
+    options.orMode = true;
+    ASSERT_EQ(Run(), kExitOk) << err.str();
+    json result = json::parse(out.str());
+    EXPECT_EQ(result["keyword"], "明月\u3000故鄉");
+    json expected = json::parse(R"([
+        {"page":0,"hits":1,"category":"集部","book":"詩","volume":"卷一","number":1},
+        {"page":2,"hits":2,"category":"集部","book":"詩","volume":"卷二","number":5},
+        {"page":4,"hits":1,"category":null,"book":null,"volume":null,"number":null},
+        {"page":3,"hits":1,"category":"集部","book":"詩","volume":"卷二","number":6}])");
+    EXPECT_EQ(result["pages"], expected);
+
+    options.within = "集部/詩/卷二";
+    ASSERT_EQ(Run(), kExitOk);
+    result = json::parse(out.str());
+    ASSERT_EQ(result["pages"].size(), 2u);
+    EXPECT_EQ(result["pages"][0]["page"], 2);
+    EXPECT_EQ(result["pages"][1]["page"], 3);
+}
+
+TEST_F(SearchCommand, TextResultsAndErrors) {
+    options.keyword = "明月";
+    ASSERT_EQ(Run(), kExitOk);
+    EXPECT_NE(out.str().find("2\t2\t集部\t詩\t卷二\t5\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("全部で 3 頁で、4 箇所でした。"), std::string::npos) << out.str();
+
+    options.keyword = "明月1";
+    EXPECT_EQ(Run(), kExitBadInput);
+    EXPECT_NE(err.str().find("明月1"), std::string::npos);
+
+    options.keyword = "明月";
+    options.within = "集部/無い";
+    EXPECT_EQ(Run(), kExitBadInput);
+
+    options.within.clear();
+    options.data = dir.Path() / "missing";
+    EXPECT_EQ(Run(), kExitNoData);
+    EXPECT_EQ(err.str(), "データを開けませんでした。\n");
+}
+
+TEST_F(SearchCommand, ShowPage) {
+    options.showPage = 3;
+    ASSERT_EQ(Run(), kExitOk);
+    EXPECT_EQ(out.str(), "<title>t</title><TD>故鄉</TD><TD></TD>");
+    options.showPage = 5;
+    EXPECT_EQ(Run(), kExitBadInput);
+    options.showPage = -1;
+    EXPECT_EQ(Run(), kExitBadInput);
+}
+
+TEST(SearchCommandOptions, Parsing) {
+    struct Case {
+        std::vector<const char*> args;
+        int result;
+    } cases[] = {
+        {{"明月"}, -1},
+        {{"--mode", "or", "--part", "notes", "--no-variants", "--json", "明月"}, -1},
+        {{"--show", "12", "--highlight", "明月"}, -1},
+        {{"--highlight", "明月"}, kExitUsage},
+        {{"--mode", "xor", "明月"}, kExitUsage},
+        {{"--show", "12x"}, kExitUsage},
+        {{"--bogus", "明月"}, kExitUsage},
+        {{"--data"}, kExitUsage},
+        {{}, kExitUsage},
+        {{"--help"}, kExitOk},
+    };
+    for (const auto& c : cases) {
+        std::vector<char*> argv = {const_cast<char*>("vellumine-search")};
+        for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+        SearchOptions options;
+        std::ostringstream out, err;
+        EXPECT_EQ(ParseSearchOptions(static_cast<int>(argv.size()), argv.data(), &options, out, err), c.result)
+            << (c.args.empty() ? "" : c.args[0]);
+    }
+    SearchOptions options;
+    std::ostringstream out, err;
+    std::vector<const char*> args = {"x", "--part", "main", "明月", "故鄉"};
+    ParseSearchOptions(5, const_cast<char**>(args.data()), &options, out, err);
+    EXPECT_EQ(options.part, 1);
+    EXPECT_EQ(options.keyword, "明月 故鄉");
+}
+
+}  // namespace
