@@ -28,8 +28,7 @@ bool CIndex::Open(const std::u16string& folder, const std::u16string& baseName, 
     if (fileSet == kMainText) indexBase += u"_content";
     else if (fileSet == kAnnotations) indexBase += u"_desc";
 
-    // The variant table is loaded here, before the index files; its outcome
-    // does not decide the open.
+    LoadVariants(folder);
 
     m_arrPages.clear();
     m_nResultCount = 0;

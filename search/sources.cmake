@@ -1,7 +1,9 @@
 target_sources(vellumine_engine PRIVATE
   search/code_converter.cpp
   search/contents.cpp
+  search/hit_page.cpp
   search/index.cpp
   search/notifier.cpp
   search/posting_cursor.cpp
+  search/variants.cpp
 )

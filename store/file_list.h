@@ -9,6 +9,8 @@
 #include "platform/file.h"
 #include "store/page_parser.h"
 
+class HitPageBuilder;
+
 class CFileList {
 public:
     static constexpr std::uint32_t kHeaderSize = 268;
@@ -50,13 +52,19 @@ public:
     // The result form of `record`: the stored page rebuilt from the page
     // template with every keyword of `keywords` (separated by U+0020 or
     // U+3000) marked and anchored in text part `scope`. Returns the number
-    // of anchors placed; 0 with `page` untouched when closed or `keywords`
-    // is empty.
+    // of anchors placed; 0 with `page` untouched when closed, when `keywords`
+    // is empty or holds separators only, or when the record cannot be read.
+    // A keyword repeated (same UTF-8 form) is applied once.
     int BuildHitPage(std::int32_t record, std::vector<std::uint8_t>& page,
                      const std::u16string& keywords, int scope);
+    // Reads `record` into `builder`, its working cell chosen by the parity of
+    // the page number in the record's name (no number counts as 0, even)
+    // and `scope` set, ready for keywords. False when closed or the record
+    // cannot be read.
+    bool StartHitPage(std::int32_t record, int scope, HitPageBuilder& builder);
     // Appends one complete page to `out`: `pageBytes` parsed, the cell
-    // `cellSelector` (0 first, 1 second) highlighted for `keyword` (UTF-8)
-    // in `scope`.
+    // `cellSelector` (0 first, anything else second) highlighted for
+    // `keyword` (UTF-8) in `scope` (0 full text, 1 main text, 2 annotations).
     void ComposePage(const std::vector<std::uint8_t>& pageBytes, std::vector<std::uint8_t>& out,
                      const std::vector<std::uint8_t>& keyword, int cellSelector, int scope,
                      int& anchorCounter);
@@ -75,4 +83,7 @@ public:
 private:
     std::uint64_t RecordOffset(std::int32_t record) const;
     bool ReadRecordTail(std::int32_t record, std::uint32_t* end, std::uint32_t* length);
+    // The page number written in the name of `record`; false when the name
+    // has none (or no terminator within its field) or cannot be read.
+    bool GetPageNumber(std::int32_t record, std::int32_t* number);
 };

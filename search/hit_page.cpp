@@ -1,0 +1,228 @@
+#include "search/hit_page.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "search/code_converter.h"
+#include "search/index.h"
+#include "search/variant_spelling.h"
+#include "store/page_composer.h"
+
+namespace {
+
+using Alternatives = std::vector<std::u16string>;
+
+constexpr std::uint64_t kSaturated = std::numeric_limits<std::uint64_t>::max();
+
+// Products and places of spellings are counted in 64 bits and stop at the
+// top: twenty units of ten forms each are already beyond it.
+std::uint64_t MulSat(std::uint64_t a, std::uint64_t b) {
+    if (a != 0 && b > kSaturated / a) return kSaturated;
+    return a * b;
+}
+
+std::uint64_t AddSat(std::uint64_t a, std::uint64_t b) { return b > kSaturated - a ? kSaturated : a + b; }
+
+bool IsWildcard(const std::u16string& alternative) {
+    return alternative == u"*" || alternative == u"?";
+}
+
+struct Expansion {
+    std::u16string_view keyword;
+    std::vector<Alternatives> alternatives;  // one list per keyword unit
+    std::uint64_t spellings = 1;             // how many spellings there are
+    std::uint64_t ownPlace = 0;              // where the keyword itself first stands among them
+};
+
+Expansion Expand(const CIndex& index, std::u16string_view keyword) {
+    Expansion e;
+    e.keyword = keyword;
+    for (char16_t unit : keyword) {
+        Alternatives alternatives = SpellingAlternatives(index, unit);
+        // The unit itself is always among them (see SpellingAlternatives).
+        std::size_t own = static_cast<std::size_t>(
+            std::find(alternatives.begin(), alternatives.end(), std::u16string(1, unit)) -
+            alternatives.begin());
+        e.ownPlace = AddSat(MulSat(e.ownPlace, alternatives.size()), own);
+        e.spellings = MulSat(e.spellings, alternatives.size());
+        e.alternatives.push_back(std::move(alternatives));
+    }
+    return e;
+}
+
+// The plain steps, capped: the first `maxSpellings` spellings in order, each
+// split into its keywords, then the keyword itself if it was not among them.
+void WalkPlain(const Expansion& e, std::uint64_t maxSpellings, HitPageBuilder& builder) {
+    const std::size_t n = e.alternatives.size();
+    const std::uint64_t count = std::min(e.spellings, maxSpellings);
+    std::vector<std::size_t> choice(n, 0);
+    std::u16string spelling;
+    for (std::uint64_t s = 0; s < count; ++s) {
+        spelling.clear();
+        for (std::size_t i = 0; i < n; ++i) spelling += e.alternatives[i][choice[i]];
+        ForEachKeyword(spelling, [&](std::u16string_view keyword) { builder.AddKeyword(keyword); });
+        std::size_t i = n;
+        while (i > 0 && ++choice[i - 1] == e.alternatives[i - 1].size()) choice[--i] = 0;
+    }
+    if (e.ownPlace >= count)
+        ForEachKeyword(e.keyword, [&](std::u16string_view keyword) { builder.AddKeyword(keyword); });
+}
+
+// The cut walk. When every spelling splits into words at the same units
+// (the word slots), the plain steps meet the words in this order, repeats
+// aside: the first spelling's words, slot by slot; then every further
+// spelling of the last slot, in its own depth-first order; then those of
+// the slot before it; and so on back to the first slot. (A spelling brings
+// a new word only where it first differs from the one before, and after
+// the first spelling that is in one slot only.) The cap keeps a slot's
+// spelling m exactly when its first spelling, m times the number of choices
+// after the slot, lies below the cap.
+class BoundedWalk {
+public:
+    BoundedWalk(const Expansion& e, std::uint64_t maxSpellings, HitPageBuilder& builder)
+        : m_e(e), m_nMax(maxSpellings), m_builder(builder) {}
+
+    // False when some separator has a non-separator form or the other way
+    // round: the words then differ between spellings.
+    bool FindSlots() {
+        const std::u16string_view keyword = m_e.keyword;
+        for (std::size_t i = 0; i < keyword.size(); ++i) {
+            const bool separator = IsKeywordSeparator(keyword[i]);
+            for (const std::u16string& a : m_e.alternatives[i]) {
+                bool formIsSeparator = a.size() == 1 && IsKeywordSeparator(a[0]);
+                if (formIsSeparator != separator) return false;
+            }
+        }
+        std::uint64_t after = 1;  // choices after the current unit
+        for (std::size_t i = keyword.size(); i > 0;) {
+            if (IsKeywordSeparator(keyword[i - 1])) {
+                after = MulSat(after, m_e.alternatives[--i].size());
+                continue;
+            }
+            Slot slot;
+            slot.end = i;
+            while (i > 0 && !IsKeywordSeparator(keyword[i - 1])) --i;
+            slot.begin = i;
+            slot.limit = m_nMax / after + (m_nMax % after != 0 ? 1 : 0);
+            slot.below.assign(slot.end - slot.begin, 1);
+            std::uint64_t below = 1;
+            for (std::size_t u = slot.end; u > slot.begin; --u) {
+                slot.below[u - 1 - slot.begin] = below;
+                below = MulSat(below, m_e.alternatives[u - 1].size());
+            }
+            after = MulSat(after, below);
+            m_slots.insert(m_slots.begin(), std::move(slot));
+        }
+        return true;
+    }
+
+    // False when the builder gave up on omissions: the caller starts again.
+    bool Run() {
+        for (const Slot& slot : m_slots) {
+            std::u16string word;
+            for (std::size_t i = slot.begin; i < slot.end; ++i) word += m_e.alternatives[i][0];
+            m_builder.AddKeyword(word);
+        }
+        for (std::size_t j = m_slots.size(); j > 0 && !m_builder.Broken(); --j) {
+            std::u16string word;
+            m_bSlotDone = false;
+            Walk(m_slots[j - 1], m_slots[j - 1].begin, 0, word, 0);
+        }
+        if (m_e.ownPlace >= m_nMax) {
+            for (const Slot& slot : m_slots)
+                m_builder.AddKeyword(m_e.keyword.substr(slot.begin, slot.end - slot.begin));
+        }
+        return !m_builder.Broken();
+    }
+
+private:
+    struct Slot {
+        std::size_t begin = 0, end = 0;   // keyword units of the word
+        std::uint64_t limit = 0;          // spellings of the slot within the cap
+        std::vector<std::uint64_t> below;  // per unit: spellings under one of its choices
+    };
+
+    // Depth first over the slot's units from `unit` on; `place` is the
+    // place, among the slot's spellings, of the choices made so far taken
+    // as a prefix; `literal` where the literal being written began in `word`.
+    void Walk(const Slot& slot, std::size_t unit, std::uint64_t place, std::u16string& word,
+              std::size_t literal) {
+        if (unit == slot.end) {
+            if (place > 0) m_builder.AddKeyword(word);  // place 0 came with the first spelling
+            if (m_builder.Broken()) m_bSlotDone = true;
+            return;
+        }
+        const Alternatives& alternatives = m_e.alternatives[unit];
+        for (std::size_t k = 0; k < alternatives.size(); ++k) {
+            std::uint64_t child = AddSat(MulSat(place, alternatives.size()), k);
+            if (MulSat(child, slot.below[unit - slot.begin]) >= slot.limit) {
+                m_bSlotDone = true;  // depth-first order: everything after lies beyond the cap
+                return;
+            }
+            const std::size_t mark = word.size();
+            word += alternatives[k];
+            const bool wildcard = IsWildcard(alternatives[k]);
+            const std::size_t nextLiteral = wildcard ? word.size() : literal;
+            if (wildcard || !LiteralMissing(word, nextLiteral) || !m_builder.TryOmit())
+                Walk(slot, unit + 1, child, word, nextLiteral);
+            word.resize(mark);
+            if (m_bSlotDone) return;
+        }
+    }
+
+    // True when the literal that `word` is writing from `literal` on is made
+    // of bytes >= 0x80 only and missing from the working cell: no spelling
+    // that goes on from here can mark anything, now or after later passes.
+    bool LiteralMissing(const std::u16string& word, std::size_t literal) {
+        m_utf8.clear();
+        // A high surrogate at the end is left out until its partner comes:
+        // the bytes so far are still the start of the literal's bytes.
+        CCodeConverter::Utf16ToUtf8(std::u16string_view(word).substr(literal), m_utf8,
+                                    CCodeConverter::kLenient);
+        if (m_utf8.empty()) return false;
+        for (std::uint8_t byte : m_utf8) {
+            if (byte < 0x80) return false;
+        }
+        return !m_builder.CellContains({reinterpret_cast<const char*>(m_utf8.data()), m_utf8.size()});
+    }
+
+    const Expansion& m_e;
+    const std::uint64_t m_nMax;
+    HitPageBuilder& m_builder;
+    std::vector<Slot> m_slots;
+    bool m_bSlotDone = false;
+    std::vector<std::uint8_t> m_utf8;
+};
+
+}  // namespace
+
+int BuildVariantHitPage(CIndex& index, std::int32_t record, std::vector<std::uint8_t>& page,
+                        std::u16string_view keyword, int scope, std::uint64_t maxSpellings,
+                        SpellingWalk walk) {
+    if (keyword.empty()) return 0;
+    HitPageBuilder builder;
+    if (!index.m_fileList.StartHitPage(record, scope, builder)) return 0;
+    const Expansion e = Expand(index, keyword);
+    maxSpellings = std::max<std::uint64_t>(maxSpellings, 1);  // the first spelling always counts
+
+    bool done = false;
+    if (walk == SpellingWalk::kBounded) {
+        BoundedWalk bounded(e, maxSpellings, builder);
+        if (bounded.FindSlots()) {
+            done = bounded.Run();
+            // A pass changed the cell in a way that could let an omitted
+            // spelling match after all (markup matched inside a tag that
+            // holds a cell tag, say): start again without omissions.
+            if (!done && !index.m_fileList.StartHitPage(record, scope, builder)) return 0;
+        }
+    }
+    if (!done) WalkPlain(e, maxSpellings, builder);
+    return builder.Finish(page);
+}
+
+int CIndex::GetHitPage(std::int32_t record, std::vector<std::uint8_t>& page,
+                       const std::u16string& keyword, int scope, bool variants) {
+    if (!variants || keyword.empty()) return m_fileList.BuildHitPage(record, page, keyword, scope);
+    return BuildVariantHitPage(*this, record, page, keyword, scope, kMaxHitSpellings);
+}

@@ -1,0 +1,187 @@
+#include "store/hit_highlighter.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "store/file_list.h"
+
+namespace {
+
+constexpr std::string_view kParagraphStart = "<p>";
+constexpr std::string_view kHeadingStart = "<h4>";
+constexpr std::size_t kGapUnitBytes = 3;  // one "?" stands for one 3-byte character
+
+// Finds `marker` at or after a position that only grows within one run, and
+// remembers the answer: a "*" piece asks for the next paragraph and heading
+// start on every attempt, and a run without them must not be scanned to its
+// end again and again.
+class MarkerFinder {
+public:
+    MarkerFinder(std::string_view text, std::string_view marker) : m_text(text), m_marker(marker) {}
+
+    // Position of the first `marker` at or after `from`, or the text's size.
+    std::size_t From(std::size_t from) {
+        if (!m_valid || from < m_from || (m_found < from)) {
+            std::size_t at = m_text.find(m_marker, from);
+            m_found = at == std::string_view::npos ? m_text.size() : at;
+            m_from = from;
+            m_valid = true;
+        }
+        return m_found;
+    }
+
+private:
+    std::string_view m_text;
+    std::string_view m_marker;
+    bool m_valid = false;
+    std::size_t m_from = 0;
+    std::size_t m_found = 0;
+};
+
+void AppendAnchor(ByteString& out, int& anchorCounter) {
+    char anchor[48];
+    int n = std::snprintf(anchor, sizeof anchor, kAnchorFormat, anchorCounter);
+    out.append(anchor, static_cast<std::size_t>(n));
+    ++anchorCounter;
+}
+
+}  // namespace
+
+void ParseKeyword(std::string_view keyword, std::vector<Seg>& pattern) {
+    std::size_t pos = 0;
+    while (pos < keyword.size()) {
+        std::size_t star = keyword.find('*', pos);
+        if (star == std::string_view::npos) star = keyword.size();
+        if (star > pos) {
+            pattern.push_back(Seg{pos == 0 ? Seg::kFirst : Seg::kAfterStar, {}, 0});
+            ParseLiteral(keyword.substr(pos, star - pos), pattern);
+        }
+        pos = star + 1;
+    }
+}
+
+void ParseLiteral(std::string_view chunk, std::vector<Seg>& pattern) {
+    if (pattern.empty()) return;
+    std::int32_t gaps = 1;
+    std::size_t pos = 0;
+    while (pos < chunk.size()) {
+        std::size_t mark = chunk.find('?', pos);
+        if (mark == std::string_view::npos) mark = chunk.size();
+        if (mark > pos) {
+            Seg& last = pattern.back();
+            last.text.append(chunk.substr(pos, mark - pos));
+            last.count = gaps;
+            pattern.push_back(Seg{Seg::kAfterGap, {}, 0});
+            gaps = 1;
+        } else {
+            ++gaps;
+        }
+        pos = mark + 1;
+    }
+    // The piece opened last is still empty: the one after the final literal,
+    // or, for a chunk of "?" only, the chunk's own.
+    pattern.pop_back();
+}
+
+void HighlightText(std::string_view text, const std::vector<Seg>& pattern, ByteString& out,
+                   int& anchorCounter) {
+    if (pattern.empty()) {
+        out.append(text);
+        return;
+    }
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    const std::size_t end = text.size();
+    MarkerFinder paragraphs(text, kParagraphStart);
+    MarkerFinder headings(text, kHeadingStart);
+    std::vector<std::size_t> found(pattern.size());
+
+    std::size_t start = 0;
+    std::size_t cursor = 0;
+    while (start < end) {
+        // One attempt: every piece runs, from wherever the previous one left
+        // the cursor, even after a piece has failed.
+        bool complete = true;
+        for (std::size_t i = 0; i < pattern.size(); ++i) {
+            const Seg& seg = pattern[i];
+            found[i] = kNone;
+            if (seg.kind == Seg::kFirst) {
+                std::size_t at = text.find(seg.text, cursor);
+                if (at != std::string_view::npos) {
+                    found[i] = at;
+                    cursor = at + seg.text.size();
+                } else {
+                    cursor = end;
+                }
+            } else if (seg.kind == Seg::kAfterStar) {
+                if (cursor < end) {
+                    std::size_t at = text.find(seg.text, cursor);
+                    std::size_t literal = at == std::string_view::npos ? end : at;
+                    std::size_t paragraph = paragraphs.From(cursor);
+                    std::size_t heading = headings.From(cursor);
+                    if (paragraph < literal) {
+                        cursor = std::min(paragraph + kParagraphStart.size(), end);
+                    } else if (heading < literal) {
+                        cursor = std::min(heading + kHeadingStart.size(), end);
+                    } else if (at != std::string_view::npos) {
+                        found[i] = at;
+                        cursor = at + seg.text.size();
+                    }
+                }
+            } else if (cursor < end) {  // Seg::kAfterGap
+                std::size_t gap = kGapUnitBytes * static_cast<std::size_t>(std::max(seg.count, 0));
+                if (gap < end - cursor) {
+                    std::size_t x = cursor + gap;
+                    std::size_t at = text.find(seg.text, x);
+                    if (at == x) {
+                        found[i] = x;
+                        cursor = x + seg.text.size();
+                    } else if (at == std::string_view::npos) {
+                        cursor = end;
+                    }
+                }
+            }
+            if (found[i] == kNone) complete = false;
+        }
+
+        if (complete) {
+            out.append(text.substr(start, found[0] - start));
+            for (std::size_t i = 0; i < pattern.size(); ++i) {
+                std::size_t literalEnd = found[i] + pattern[i].text.size();
+                AppendAnchor(out, anchorCounter);
+                out.append(kHighlightStart);
+                out.append(text.substr(found[i], pattern[i].text.size()));
+                out.append(kHighlightEnd);
+                if (i + 1 == pattern.size()) break;
+                std::string_view gap = text.substr(literalEnd, found[i + 1] - literalEnd);
+                if (pattern[i + 1].kind == Seg::kAfterGap) {
+                    out.append(kHighlightStart);
+                    AppendAnchor(out, anchorCounter);
+                    out.append(gap);
+                    out.append(kHighlightEnd);
+                } else {
+                    out.append(gap);
+                }
+            }
+        } else if (cursor == start) {
+            // Nothing was found and the cursor did not move: only a leading
+            // "*" piece does that, when its literal does not occur again and
+            // no paragraph or heading start lies ahead. No later attempt can
+            // fare better, so the rest of the run is copied as it is (the
+            // next attempt would otherwise start here again, for ever).
+            out.append(text.substr(start));
+            return;
+        } else {
+            out.append(text.substr(start, cursor - start));
+        }
+        start = cursor;
+    }
+}
+
+// --- CFileList ---
+
+void CFileList::HighlightItem(const FilterItem& item, std::vector<std::uint8_t> keyword, ByteString& out,
+                              int& anchorCounter) {
+    std::vector<Seg> pattern;
+    ParseKeyword({reinterpret_cast<const char*>(keyword.data()), keyword.size()}, pattern);
+    HighlightText(item.text, pattern, out, anchorCounter);
+}

@@ -1,0 +1,52 @@
+// The hit highlighter: marks the occurrences of one keyword inside one run
+// of page text and gives every marked piece a numbered anchor, so that the
+// reading view can step from hit to hit.
+//
+// A keyword is UTF-8 bytes in which "*" (any stretch, but never across a
+// "<p>" or "<h4>") and "?" (exactly 3 bytes, one CJK character) are
+// wildcards. Matching works on the raw bytes of the run, markup included.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "store/page_parser.h"
+
+// Markup written around a hit, and the anchor format (the counter of the
+// page, zero-padded to at least four digits, never cut).
+inline constexpr std::string_view kHighlightStart = "<b style='color:red;background:#D9D9D9;'>";
+inline constexpr std::string_view kHighlightEnd = "</b>";
+inline constexpr const char* kAnchorFormat = "<a name=\"%04d\"></a>";
+
+// One literal piece of a parsed keyword.
+struct Seg {
+    enum Kind : std::int32_t {
+        kAfterStar = 0,  // follows a "*": may start anywhere after the previous piece
+        kAfterGap = 1,   // follows `count` "?": starts exactly 3 x count bytes after it
+        kFirst = 2,      // the keyword's first piece
+    };
+    std::int32_t kind = kFirst;
+    ByteString text;  // never empty in a finished pattern
+    std::int32_t count = 0;  // for kAfterGap, the number of "?" before the piece
+};
+
+// Appends the pieces of `keyword` to `pattern`. Runs of "*" separate chunks;
+// "?" at the start or end of a chunk, and so of the keyword, is ignored (甲?*乙
+// and 甲*?乙 behave as 甲*乙). A keyword of wildcards only gives no piece.
+void ParseKeyword(std::string_view keyword, std::vector<Seg>& pattern);
+
+// Adds the pieces of one "*"-free chunk. `pattern` must end with the piece
+// the chunk opens (kind kFirst or kAfterStar, empty text); that piece takes
+// the chunk's first literal, or is removed when the chunk has none. Does
+// nothing when `pattern` is empty.
+void ParseLiteral(std::string_view chunk, std::vector<Seg>& pattern);
+
+// Appends `text` to `out` with every match of `pattern`, found from left to
+// right without overlapping, marked: each literal in the highlight markup
+// after its own anchor, each "?" gap marked too with an anchor of its own,
+// each "*" gap copied unmarked. Every byte of `text` is copied, in order;
+// only markup is added. Advances `anchorCounter` by one per anchor written.
+// An empty pattern copies the text unchanged.
+void HighlightText(std::string_view text, const std::vector<Seg>& pattern, ByteString& out,
+                   int& anchorCounter);

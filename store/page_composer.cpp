@@ -1,0 +1,205 @@
+#include "store/page_composer.h"
+
+#include <utility>
+
+#include "search/code_converter.h"
+#include "store/file_list.h"
+#include "store/page_number.h"
+
+namespace {
+
+std::string_view AsText(const std::vector<std::uint8_t>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+void Append(std::vector<std::uint8_t>& out, std::string_view bytes) {
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+// True when `after` is `before` with bytes below 0x80 inserted and nothing
+// else changed. Matching greedily is exact here: a byte of `after` that
+// equals the next byte of `before` may always be taken as that byte.
+bool IsAsciiInsertion(std::string_view before, std::string_view after) {
+    std::size_t i = 0;
+    for (char c : after) {
+        if (i < before.size() && c == before[i]) {
+            ++i;
+        } else if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return i == before.size();
+}
+
+}  // namespace
+
+void ComposeWithPattern(std::string_view page, const std::vector<Seg>& pattern, int cellSelector,
+                        int scope, int& anchorCounter, std::vector<std::uint8_t>& out) {
+    std::vector<HTMLNode> nodes;
+    ParsePage(page, nodes);
+    HTMLNode& cell = nodes[cellSelector == 0 ? 1 : 2];
+
+    std::vector<FilterItem> items;
+    SplitAnnotations(cell, items);
+    ByteString marked;
+    marked.reserve(cell.text.size() + cell.text.size() / 4 + 256);
+    for (const FilterItem& item : items) {
+        const bool annotation = item.kind == 1;
+        const bool mark = scope == kScopeFullText || (scope == kScopeMainText && !annotation) ||
+                          (scope == kScopeAnnotations && annotation);
+        if (annotation) marked.append(kAnnotationOpen);
+        if (mark) {
+            HighlightText(item.text, pattern, marked, anchorCounter);
+        } else {
+            marked.append(item.text);
+        }
+        if (annotation) marked.append(kAnnotationClose);
+    }
+    cell.text = std::move(marked);
+
+    out.reserve(out.size() + kTemplateHead.size() + kTemplateAfterTitle.size() +
+                kTemplateBetweenCells.size() + kTemplateTail.size() + nodes[0].text.size() +
+                nodes[1].text.size() + nodes[2].text.size());
+    Append(out, kTemplateHead);
+    Append(out, nodes[0].text);
+    Append(out, kTemplateAfterTitle);
+    Append(out, nodes[1].text);
+    Append(out, kTemplateBetweenCells);
+    Append(out, nodes[2].text);
+    Append(out, kTemplateTail);
+}
+
+// --- CFileList ---
+
+void CFileList::ComposePage(const std::vector<std::uint8_t>& pageBytes, std::vector<std::uint8_t>& out,
+                            const std::vector<std::uint8_t>& keyword, int cellSelector, int scope,
+                            int& anchorCounter) {
+    std::vector<Seg> pattern;
+    ParseKeyword(AsText(keyword), pattern);
+    ComposeWithPattern(AsText(pageBytes), pattern, cellSelector, scope, anchorCounter, out);
+}
+
+bool CFileList::GetPageNumber(std::int32_t record, std::int32_t* number) {
+    if (!m_bOpen || record < 0 || static_cast<std::uint32_t>(record) >= m_nPageCount) return false;
+    std::vector<char> name(static_cast<std::size_t>(m_nNameSize));
+    if (!m_fileDirectory.ReadAt(RecordOffset(record), name.data(), name.size())) return false;
+    std::string_view field(name.data(), name.size());
+    std::size_t zero = field.find('\0');
+    if (zero == std::string_view::npos) return false;  // no terminator: no page number
+    return ParsePageNumber(field.substr(0, zero), number);
+}
+
+bool CFileList::StartHitPage(std::int32_t record, int scope, HitPageBuilder& builder) {
+    std::vector<std::uint8_t> stored;
+    if (!ReadPage(record, stored)) return false;
+    std::int32_t number = 0;
+    if (!GetPageNumber(record, &number)) number = 0;
+    // Odd page numbers mark the second cell; a negative odd number is odd
+    // too (a plain "% 2" would give -1 and pick the title).
+    builder.Start(std::move(stored), (number & 1) != 0 ? 1 : 0, scope);
+    return true;
+}
+
+int CFileList::BuildHitPage(std::int32_t record, std::vector<std::uint8_t>& page,
+                            const std::u16string& keywords, int scope) {
+    if (!m_bOpen || keywords.empty()) return 0;
+    HitPageBuilder builder;
+    if (!StartHitPage(record, scope, builder)) return 0;
+    ForEachKeyword(keywords, [&](std::u16string_view keyword) { builder.AddKeyword(keyword); });
+    return builder.Finish(page);
+}
+
+// --- HitPageBuilder ---
+
+void HitPageBuilder::Start(std::vector<std::uint8_t> storedPage, int cellSelector, int scope) {
+    *this = HitPageBuilder{};
+    m_page = std::move(storedPage);
+    m_nCellSelector = cellSelector;
+    m_nScope = scope;
+}
+
+void HitPageBuilder::AddKeyword(std::u16string_view keyword) {
+    std::vector<std::uint8_t> utf8;
+    CCodeConverter::Utf16ToUtf8(keyword, utf8, CCodeConverter::kLenient);
+    AddKeywordUtf8(ByteString(utf8.begin(), utf8.end()));
+}
+
+void HitPageBuilder::AddKeywordUtf8(ByteString keyword) {
+    std::vector<Seg> pattern;
+    ParseKeyword(keyword, pattern);
+    if (!m_seen.insert(std::move(keyword)).second) return;
+    m_bApplied = true;
+    if (m_bSettled && !CanMark(pattern)) return;  // the pass would give back the page as it is
+    RunPass(pattern);
+}
+
+bool HitPageBuilder::CanMark(const std::vector<Seg>& pattern) {
+    if (pattern.empty()) return false;
+    for (const Seg& seg : pattern) {
+        if (!CellContains(seg.text)) return false;
+    }
+    return true;
+}
+
+bool HitPageBuilder::CellContains(std::string_view bytes) {
+    return CellText().find(bytes) != ByteString::npos;
+}
+
+const ByteString& HitPageBuilder::CellText() {
+    if (!m_bCellValid) {
+        std::vector<HTMLNode> nodes;
+        ParsePage(AsText(m_page), nodes);
+        m_cell = std::move(nodes[m_nCellSelector == 0 ? 1 : 2].text);
+        m_bCellValid = true;
+    }
+    return m_cell;
+}
+
+void HitPageBuilder::RunPass(const std::vector<Seg>& pattern) {
+    ByteString cellBefore;
+    if (m_bOmitted) cellBefore = CellText();
+    const int anchorsBefore = m_nAnchors;
+    std::vector<std::uint8_t> out;
+    ComposeWithPattern(AsText(m_page), pattern, m_nCellSelector, m_nScope, m_nAnchors, out);
+    ++m_nPasses;
+
+    if (m_nAnchors == anchorsBefore && out == m_page) {
+        m_bSettled = true;
+        return;
+    }
+    m_page = std::move(out);
+    m_bCellValid = false;
+    m_bSettled = false;
+    if (!m_bOmitted) return;
+    // Keywords left out earlier stay unable to mark anything only while the
+    // working cell changes by inserted markup alone, and the omissions still
+    // to come need a settled page.
+    if (m_nAnchors == anchorsBefore || !IsAsciiInsertion(cellBefore, CellText()) ||
+        !VerifySettled())
+        m_bBroken = true;
+}
+
+bool HitPageBuilder::VerifySettled() {
+    if (!m_bSettled) {
+        int anchors = 0;
+        std::vector<std::uint8_t> out;
+        ComposeWithPattern(AsText(m_page), {}, m_nCellSelector, m_nScope, anchors, out);
+        ++m_nPasses;
+        m_bSettled = out == m_page;
+    }
+    return m_bSettled;
+}
+
+bool HitPageBuilder::TryOmit() {
+    // Nothing applied yet: the first pass rebuilds the stored page, and that
+    // is never a pass to leave out.
+    if (m_bBroken || !m_bApplied || !VerifySettled()) return false;
+    m_bOmitted = true;
+    return true;
+}
+
+int HitPageBuilder::Finish(std::vector<std::uint8_t>& page) {
+    if (!m_bApplied) return 0;
+    page = std::move(m_page);
+    return m_nAnchors;
+}
