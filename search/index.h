@@ -112,6 +112,9 @@ public:
     std::unordered_map<std::uint32_t, std::uint32_t> m_variantIndex;
 
 private:
+    // Merges one word's hit pages (increasing) into the result lists.
+    void MergeResults(const std::vector<std::uint32_t>& pages, const std::vector<std::uint32_t>& counts,
+                      int mode);
     bool OpenIndexFiles(const std::u16string& folder, const std::u16string& indexBase);
 
     PostingSource m_source;

@@ -29,6 +29,7 @@ void PostingCursor::Start(const PostingSource* source, std::uint32_t firstBlock,
     // A list never visits a block twice, so a chain longer than the file has
     // blocks is a loop.
     m_blocksLeft = (source->postingSize + postings::kBlockSize - 1) / postings::kBlockSize - 1;
+    EnterBlock();
     if (lastPage >= source->pageCount) Fail("last page beyond the text store");
 }
 
@@ -39,11 +40,27 @@ bool PostingCursor::Fail(const char* what) {
     return false;
 }
 
+// Points m_data and m_limit at the current block: m_limit is how many of
+// its bytes exist (0 for a block outside the file, so that every read of it
+// fails).
+void PostingCursor::EnterBlock() {
+    std::uint64_t start = static_cast<std::uint64_t>(m_block) * postings::kBlockSize;
+    if (start >= m_source->postingSize) {
+        m_data = nullptr;
+        m_limit = 0;
+        return;
+    }
+    m_data = m_source->postings + start;
+    std::uint64_t available = m_source->postingSize - start;
+    m_limit = available < postings::kBlockSize ? static_cast<std::uint32_t>(available) : postings::kBlockSize;
+}
+
 bool PostingCursor::NextBlock() {
     if (m_block >= m_source->blockCount) return Fail("block outside the next-block table");
     if (m_blocksLeft == 0) return Fail("block chain loops");
     --m_blocksLeft;
     m_block = m_source->nextBlock[m_block];
+    EnterBlock();
     return true;
 }
 
@@ -52,10 +69,8 @@ bool PostingCursor::NextByte(std::uint8_t* byte) {
         if (!NextBlock()) return false;
         m_offset = 0;
     }
-    std::uint64_t at = static_cast<std::uint64_t>(m_block) * postings::kBlockSize + m_offset;
-    if (at >= m_source->postingSize) return Fail("read past the postings file");
-    *byte = m_source->postings[at];
-    ++m_offset;
+    if (m_offset >= m_limit) return Fail("read past the postings file");
+    *byte = m_data[m_offset++];
     return true;
 }
 
@@ -88,19 +103,29 @@ bool PostingCursor::ReadPageEntry() {
     // stream stays aligned on entry boundaries.
     if (m_bytesLeft > 0 && !SkipPositions()) return false;
     std::uint32_t delta = 0;
-    if (!ReadNumber(&delta)) return false;
+    std::uint8_t lo = 0, hi = 0;
+    if (m_offset + 5 <= m_limit) {
+        // Fast path: delta and position length inside the current block.
+        const std::uint8_t* p = m_data + m_offset;
+        std::uint32_t b0 = p[0];
+        std::uint32_t length = b0 < 0x80 ? 1 : b0 < 0xC0 ? 2 : 3;
+        delta = length == 1 ? b0 : length == 2 ? ((b0 - 0x80) << 8) | p[1] : ((b0 - 0xC0) << 16) | (p[1] << 8) | p[2];
+        lo = p[length];
+        hi = p[length + 1];
+        m_offset += length + 2;
+    } else if (!ReadNumber(&delta) || !NextByte(&lo) || !NextByte(&hi)) {
+        return false;
+    }
     if (m_started && delta == 0) return Fail("page index does not increase");
     std::uint64_t page = static_cast<std::uint64_t>(m_started ? m_page : 0) + delta;
     if (page > m_lastPage) return Fail("page entry beyond the last page");
-    std::uint8_t lo = 0, hi = 0;
-    if (!NextByte(&lo) || !NextByte(&hi)) return false;
     m_page = static_cast<std::uint32_t>(page);
     m_bytesLeft = static_cast<std::uint32_t>(lo) | (static_cast<std::uint32_t>(hi) << 8);
     m_started = true;
     return true;
 }
 
-bool PostingCursor::ReadPosition(std::uint32_t* value) {
+bool PostingCursor::ReadPositionSlow(std::uint32_t* value) {
     if (m_ended || m_bytesLeft == 0) return false;
     // The first byte tells the number's length; check it against the bytes
     // the entry declared before reading on.
@@ -137,8 +162,6 @@ bool PostingCursor::SkipPositions() {
         offset -= postings::kBlockSize;
     }
     m_offset = static_cast<std::uint32_t>(offset);
-    if (static_cast<std::uint64_t>(m_block) * postings::kBlockSize + m_offset >
-        m_source->postingSize)
-        return Fail("skip past the postings file");
+    if (m_offset > m_limit) return Fail("skip past the postings file");
     return true;
 }

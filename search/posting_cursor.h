@@ -39,7 +39,27 @@ public:
     // Reads the next number of the current page's position list (a position
     // or a difference) and counts its bytes off the position length. False if
     // no position bytes are left or the number overruns them (damage).
-    bool ReadPosition(std::uint32_t* value);
+    bool ReadPosition(std::uint32_t* value) {
+        // Fast path, inline: a one- or two-byte number inside the current
+        // block and inside the entry's position bytes.
+        if (m_offset + 2 <= m_limit && m_bytesLeft >= 2) {
+            const std::uint8_t* p = m_data + m_offset;
+            std::uint32_t b0 = p[0];
+            if (b0 < 0x80) {
+                *value = b0;
+                m_offset += 1;
+                m_bytesLeft -= 1;
+                return true;
+            }
+            if (b0 < 0xC0) {
+                *value = ((b0 - 0x80) << 8) | p[1];
+                m_offset += 2;
+                m_bytesLeft -= 2;
+                return true;
+            }
+        }
+        return ReadPositionSlow(value);
+    }
 
     // Skips what is left of the current page's position list.
     bool SkipPositions();
@@ -53,10 +73,14 @@ public:
 private:
     bool NextByte(std::uint8_t* byte);
     bool NextBlock();
+    void EnterBlock();
     bool ReadNumber(std::uint32_t* value);
     bool Fail(const char* what);
+    bool ReadPositionSlow(std::uint32_t* value);
 
     const PostingSource* m_source = nullptr;
+    const std::uint8_t* m_data = nullptr;  // start of the current block
+    std::uint32_t m_limit = 0;             // readable bytes of the current block (4,096 but at the file's end)
     std::uint32_t m_block = 0;
     std::uint32_t m_offset = 0;  // 0..4,096 within m_block
     std::uint32_t m_page = 0;

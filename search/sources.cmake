@@ -5,5 +5,7 @@ target_sources(vellumine_engine PRIVATE
   search/index.cpp
   search/notifier.cpp
   search/posting_cursor.cpp
+  search/query_matcher.cpp
+  search/result_rows.cpp
   search/variants.cpp
 )

@@ -1,0 +1,346 @@
+// Keyword checking, word matching over the posting lists, and merging of
+// the words' pages into the result lists.
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+
+#include "search/code_converter.h"
+#include "search/index.h"
+#include "search/posting_format.h"
+
+namespace {
+
+constexpr std::size_t kCapacity = 300;      // terms, segments, word units (with terminator)
+constexpr std::uint32_t kMaxStarGap = 300;  // characters a "*" may span
+constexpr char16_t kSpace = u' ';
+constexpr char16_t kIdeographicSpace = u'\u3000';
+constexpr char16_t kFullWidthQuestion = u'\uFF1F';
+
+bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// One character of the pattern with its posting list.
+struct Term {
+    PostingCursor cursor;
+    std::uint32_t aligned = 0;  // position shifted to the pattern's end
+    std::uint32_t offset = 0;   // place in the pattern
+};
+
+// A run of terms between two "*".
+struct Segment {
+    std::uint32_t count = 0;  // its terms
+    std::uint32_t end = 0;    // terms in it and all segments before it
+};
+
+// The code point at `word[i]` and the number of units it takes.
+std::uint32_t CodePointAt(std::u16string_view word, std::size_t i, std::size_t* units) {
+    if (IsHigh(word[i]) && i + 1 < word.size() && IsLow(word[i + 1])) {
+        const char16_t* src = word.data() + i;
+        std::uint32_t cp = 0;
+        std::uint32_t* dst = &cp;
+        CCodeConverter::Utf16ToUtf32(&src, src + 2, &dst, dst + 1, CCodeConverter::kLenient);
+        *units = 2;
+        return cp;
+    }
+    *units = 1;
+    return word[i];
+}
+
+// Steps 1 and 2 of a word: "*" normalised (no leading star, runs reduced to
+// one, one at the end), characters the index cannot hold removed. False
+// when the normalised word does not fit the work state.
+bool NormaliseWord(std::u16string_view word, std::u16string* out) {
+    std::size_t i = 0;
+    while (i < word.size() && word[i] == u'*') ++i;
+    std::u16string normal;
+    for (; i < word.size(); ++i) {
+        if (word[i] == u'*' && !normal.empty() && normal.back() == u'*') continue;
+        normal.push_back(word[i]);
+    }
+    if (!normal.empty() && normal.back() != u'*') normal.push_back(u'*');
+    if (normal.size() > kCapacity - 1) return false;
+
+    out->clear();
+    for (std::size_t k = 0; k < normal.size();) {
+        std::size_t units = 1;
+        std::uint32_t cp = CodePointAt(normal, k, &units);
+        if (cp == u'*' || cp == u'?' || CCodeConverter::GetCharId(cp) != -1)
+            out->append(normal, k, units);
+        k += units;
+    }
+    return true;
+}
+
+}  // namespace
+
+int CIndex::CountWords(std::u16string_view keyword) {
+    int words = 0;
+    bool inWord = false;
+    for (char16_t c : keyword) {
+        if (c == 0) break;
+        if (c == kSpace || c == kIdeographicSpace) {
+            inWord = false;
+        } else if (c == u'*' || c == u'?' || c >= 0x100) {
+            if (!inWord) ++words;
+            inWord = true;
+        } else {
+            return 0;
+        }
+    }
+    return words;
+}
+
+namespace {
+
+// Runs MatchWord on each word of `keyword` (separated by U+0020, which is
+// rewritten to U+3000): the first with `firstMode`, the rest with
+// `laterMode`.
+template <typename Match>
+int ForEachWord(std::u16string& keyword, int firstMode, int laterMode, Match match) {
+    int total = 0;
+    bool first = true;
+    std::size_t end = keyword.find(char16_t(0));
+    if (end == std::u16string::npos) end = keyword.size();
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= end; ++i) {
+        if (i < end && keyword[i] != kSpace) continue;
+        if (i < end) keyword[i] = kIdeographicSpace;
+        if (i > start) {
+            total += match(std::u16string_view(keyword).substr(start, i - start), first ? firstMode : laterMode);
+            first = false;
+        }
+        start = i + 1;
+    }
+    return total;
+}
+
+}  // namespace
+
+int CIndex::SearchAnd(std::u16string& keyword, bool variants) {
+    if (CountWords(keyword) == 0) return 0;
+    m_arrPages.clear();
+    m_arrCounts.clear();
+    m_nResultCount = 0;
+    return ForEachWord(keyword, kReplace, kMergeAnd,
+                       [&](std::u16string_view word, int mode) { return MatchWord(word, mode, variants); });
+}
+
+int CIndex::SearchOr(std::u16string& keyword, bool variants) {
+    if (CountWords(keyword) == 0) return 0;
+    m_arrPages.clear();
+    m_arrCounts.clear();
+    m_nResultCount = 0;
+    return ForEachWord(keyword, kMergeOr, kMergeOr,
+                       [&](std::u16string_view word, int mode) { return MatchWord(word, mode, variants); });
+}
+
+int CIndex::MatchWord(std::u16string_view word, int mode, bool variants) {
+    std::vector<std::uint32_t> hitPages;
+    std::vector<std::uint32_t> hitCounts;
+
+    // Work state: fixed capacities, as the matcher has always had.
+    static_assert(kCapacity >= 2);
+    std::array<Term, kCapacity> terms;
+    std::array<Segment, kCapacity> segments;
+    std::size_t termCount = 0;
+    std::size_t segmentCount = 0;
+    std::uint32_t places = 0;  // L
+
+    std::u16string normal;
+    bool searchable = m_bOpen && NormaliseWord(word, &normal);
+    std::uint32_t segmentStart = 0;
+    for (std::size_t k = 0; searchable && k < normal.size();) {
+        std::size_t units = 1;
+        std::uint32_t cp = CodePointAt(normal, k, &units);
+        k += units;
+        if (cp == u'*') {
+            segments[segmentCount++] = {static_cast<std::uint32_t>(termCount) - segmentStart,
+                                        static_cast<std::uint32_t>(termCount)};
+            segmentStart = static_cast<std::uint32_t>(termCount);
+        } else if (cp == u'?' || cp == kFullWidthQuestion) {
+            ++places;
+        } else {
+            auto id = static_cast<std::uint32_t>(CCodeConverter::GetCharId(cp));
+            std::uint32_t groupId = id;
+            // A group beyond the ID range has no list of its own; its
+            // characters are searched alone.
+            if (variants && FindVariantGroup(cp, &groupId) && groupId < postings::kIdCount) id = groupId;
+            Term& term = terms[termCount];
+            if (!StartPostingList(id, &term.cursor)) {
+                searchable = false;  // a character that occurs nowhere: no hits
+                break;
+            }
+            term.offset = places++;
+            term.aligned = 0;
+            ++termCount;
+        }
+    }
+    if (!searchable) termCount = 0;
+
+    if (termCount == 0) {
+        if (mode != kMergeOr) {
+            m_arrPages.clear();
+            m_arrCounts.clear();
+            m_nResultCount = 0;
+        }
+        return 0;
+    }
+
+    // Largest aligned position among term 0 and the terms of segments
+    // 0..last.
+    auto maxThrough = [&](std::size_t lastSegment) {
+        std::uint32_t m = terms[0].aligned;
+        for (std::size_t t = 0; t < segments[lastSegment].end; ++t) m = std::max(m, terms[t].aligned);
+        return m;
+    };
+
+    bool finished = false;
+    for (std::size_t t = 0; t < termCount && !finished; ++t) finished = !terms[t].cursor.ReadPageEntry();
+
+    bool gap = false;
+    while (!finished) {
+        std::uint32_t target = terms[0].cursor.Page();
+        bool aligned = true;
+        for (std::size_t t = 1; t < termCount; ++t) {
+            if (terms[t].cursor.Page() != target) aligned = false;
+            target = std::max(target, terms[t].cursor.Page());
+        }
+
+        if (aligned) {
+            const std::uint32_t page = target;
+            std::uint32_t run = 0;
+            bool pageDone = false;
+            for (std::size_t t = 0; t < termCount && !pageDone; ++t) {
+                std::uint32_t first = 0;
+                if (!terms[t].cursor.ReadPosition(&first)) {
+                    // An entry without positions: nothing on this page. A
+                    // damaged list ends the word.
+                    finished = terms[t].cursor.Ended();
+                    pageDone = true;
+                    break;
+                }
+                terms[t].aligned = places - terms[t].offset - 1 + first;
+            }
+            target = page + 1;
+            while (!pageDone && !finished) {
+                bool ok = true;
+                std::size_t failing = 0;
+                std::uint32_t limit = maxThrough(0);
+                bool segmentFailed = false;
+                for (std::size_t s = 0; s < segmentCount && ok; ++s) {
+                    for (std::uint32_t t = segments[s].end - segments[s].count + 1; t < segments[s].end; ++t) {
+                        if (terms[t].aligned != terms[t - 1].aligned) {
+                            ok = false;
+                            failing = s;
+                            segmentFailed = true;
+                            break;
+                        }
+                    }
+                }
+                if (ok) {
+                    for (std::size_t s = 0; s + 1 < segmentCount; ++s) {
+                        gap = false;
+                        std::uint32_t boundary = segments[s].end;
+                        if (boundary == 0 || boundary >= termCount) continue;
+                        std::uint32_t a = terms[boundary - 1].aligned;
+                        std::uint32_t b = terms[boundary].aligned;
+                        if (b < a) {
+                            ok = false;
+                            failing = s;
+                            limit = maxThrough(s);
+                            break;
+                        }
+                        if (b - a > kMaxStarGap) {
+                            gap = true;
+                            ok = false;
+                            failing = s;
+                            limit = maxThrough(segmentCount - 1);
+                            break;
+                        }
+                    }
+                }
+                if (segmentFailed) limit = maxThrough(failing);
+                if (ok) {
+                    if (run == 0) {
+                        hitPages.push_back(page);
+                        hitCounts.push_back(1);
+                        run = 1;
+                    } else {
+                        hitCounts.back() = ++run;
+                    }
+                    ++limit;
+                }
+                std::size_t from = gap ? 0 : segments[failing].end - segments[failing].count;
+                for (std::size_t t = from; t < termCount; ++t) {
+                    if (terms[t].aligned >= limit) continue;
+                    if (terms[t].cursor.PositionBytesLeft() == 0) {
+                        pageDone = true;
+                        break;
+                    }
+                    std::uint32_t delta = 0;
+                    if (!terms[t].cursor.ReadPosition(&delta)) {
+                        finished = true;
+                        break;
+                    }
+                    terms[t].aligned += delta;
+                }
+            }
+        }
+
+        for (std::size_t t = 0; t < termCount && !finished; ++t) {
+            PostingCursor& cursor = terms[t].cursor;
+            while (cursor.Page() < target) {
+                if (cursor.AtLastPage() || !cursor.ReadPageEntry()) {
+                    finished = true;
+                    break;
+                }
+            }
+        }
+    }
+
+    MergeResults(hitPages, hitCounts, mode);
+    return m_nResultCount;
+}
+
+void CIndex::MergeResults(const std::vector<std::uint32_t>& pages,
+                          const std::vector<std::uint32_t>& counts, int mode) {
+    const auto existing = static_cast<std::size_t>(m_nResultCount);
+    if (mode == kReplace) {
+        m_arrPages = pages;
+        m_arrCounts = counts;
+    } else if (mode == kMergeAnd) {
+        // Pages of this word that the results hold, in this word's order,
+        // with the counts added. A lookup table over the results keeps this
+        // linear in the lengths of both lists.
+        std::unordered_map<std::uint32_t, std::uint32_t> at;
+        at.reserve(existing);
+        for (std::size_t i = 0; i < existing; ++i) at.emplace(m_arrPages[i], static_cast<std::uint32_t>(i));
+        std::vector<std::uint32_t> keptPages, keptCounts;
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            auto found = at.find(pages[i]);
+            if (found == at.end()) continue;
+            keptPages.push_back(pages[i]);
+            keptCounts.push_back(counts[i] + m_arrCounts[found->second]);
+        }
+        m_arrPages = std::move(keptPages);
+        m_arrCounts = std::move(keptCounts);
+    } else {
+        // OR: pages already listed gain this word's count; new pages are
+        // appended in this word's order.
+        std::unordered_map<std::uint32_t, std::uint32_t> at;
+        at.reserve(existing);
+        for (std::size_t i = 0; i < existing; ++i) at.emplace(m_arrPages[i], static_cast<std::uint32_t>(i));
+        m_arrPages.resize(existing);
+        m_arrCounts.resize(existing);
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            auto found = at.find(pages[i]);
+            if (found != at.end()) {
+                m_arrCounts[found->second] += counts[i];
+            } else {
+                m_arrPages.push_back(pages[i]);
+                m_arrCounts.push_back(counts[i]);
+            }
+        }
+    }
+    m_nResultCount = static_cast<int>(m_arrPages.size());
+}

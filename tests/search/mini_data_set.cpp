@@ -1,0 +1,61 @@
+#include "mini_data_set.h"
+
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "search/code_converter.h"
+#include "search/posting_format.h"
+#include "testlib/store_fixture.h"
+
+namespace testlib {
+
+void WriteMiniDataSet(const TempDir& dir, const std::vector<std::u16string>& pageTexts,
+                      const std::vector<std::vector<char32_t>>& groups) {
+    std::map<std::uint32_t, std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>>> lists;
+    std::vector<std::pair<std::string, std::string>> pages;
+    auto add = [&](std::uint32_t id, std::uint32_t page, std::uint32_t position) {
+        auto& list = lists[id];
+        if (list.empty() || list.back().first != page) list.push_back({page, {}});
+        list.back().second.push_back(position);
+    };
+    for (std::uint32_t p = 0; p < pageTexts.size(); ++p) {
+        const std::u16string& text = pageTexts[p];
+        std::vector<std::uint8_t> utf8;
+        CCodeConverter::Utf16ToUtf8(text, utf8, CCodeConverter::kLenient);
+        pages.push_back({"b\\v\\" + std::to_string(p + 1) + ".htm",
+                         "<title>t</title><TD>" + std::string(utf8.begin(), utf8.end()) + "</TD><TD></TD>"});
+        std::uint32_t position = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            char32_t cp = text[i];
+            if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size()) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+                ++i;
+            }
+            std::int32_t id = CCodeConverter::GetCharId(cp);
+            if (id < 0) continue;
+            add(static_cast<std::uint32_t>(id), p, position);
+            for (std::size_t g = 0; g < groups.size(); ++g) {
+                bool member = false;
+                for (char32_t m : groups[g]) member = member || m == cp;
+                if (member) add(postings::kVariantGroupBase + static_cast<std::uint32_t>(g), p, position);
+            }
+            ++position;
+        }
+    }
+    WriteDataSet(dir, pages, lists);
+    if (!groups.empty()) {
+        std::string text;
+        for (const auto& group : groups) {
+            for (std::size_t i = 0; i < group.size(); ++i) {
+                char buf[16];
+                std::snprintf(buf, sizeof buf, "%s%X", i ? "," : "", static_cast<unsigned>(group[i]));
+                text += buf;
+            }
+            text += "\n";
+        }
+        dir.Write("yitizi.txt", text);
+    }
+}
+
+}  // namespace testlib
