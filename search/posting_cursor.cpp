@@ -19,6 +19,8 @@ void PostingCursor::Start(const PostingSource* source, std::uint32_t firstBlock,
     m_page = 0;
     m_lastPage = lastPage;
     m_bytesLeft = 0;
+    m_blocksLeft = 0;
+    m_blocksAllowed = 0;
     m_started = false;
     m_ended = false;
     if (!source || static_cast<std::uint64_t>(firstBlock) * postings::kBlockSize >=
@@ -29,6 +31,7 @@ void PostingCursor::Start(const PostingSource* source, std::uint32_t firstBlock,
     // A list never visits a block twice, so a chain longer than the file has
     // blocks is a loop.
     m_blocksLeft = (source->postingSize + postings::kBlockSize - 1) / postings::kBlockSize - 1;
+    m_blocksAllowed = m_blocksLeft;
     EnterBlock();
     if (lastPage >= source->pageCount) Fail("last page beyond the text store");
 }

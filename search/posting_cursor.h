@@ -69,6 +69,10 @@ public:
     std::uint32_t PositionBytesLeft() const { return m_bytesLeft; }
     bool AtLastPage() const { return m_started && m_page == m_lastPage; }
     bool Ended() const { return m_ended; }
+    // Bytes of the list passed so far (read or skipped), block ends included.
+    std::uint64_t BytesPassed() const {
+        return (m_blocksAllowed - m_blocksLeft) * 4096 + m_offset;
+    }
 
 private:
     bool NextByte(std::uint8_t* byte);
@@ -87,6 +91,7 @@ private:
     std::uint32_t m_lastPage = 0;
     std::uint32_t m_bytesLeft = 0;
     std::uint64_t m_blocksLeft = 0;  // chain steps allowed before the chain must have looped
+    std::uint64_t m_blocksAllowed = 0;
     bool m_started = false;  // an entry has been read
     bool m_ended = true;
 };
