@@ -37,7 +37,7 @@ std::map<std::uint32_t, PostingList> ReadAllLists(const std::filesystem::path& f
                 positions.push_back(positions.empty() ? value : positions.back() + value);
             list.emplace_back(cursor.Page(), positions);
         }
-        EXPECT_TRUE(cursor.AtLastPage()) << "list of ID " << id << " ends early";
+        EXPECT_TRUE(cursor.AtLastPage()) << "list of ID " << id << " ends early at " << cursor.Page() << " of " << cursor.LastPage() << " ended " << cursor.Ended() << " size " << list.size();
     }
     EXPECT_EQ(PostingDamageCount(), damageBefore);
     return lists;

@@ -133,15 +133,15 @@ TEST(CollectionWriter, RoundTripThroughTheEngine) {
     ASSERT_EQ(pages.size(), 305u);
     EXPECT_EQ(pages[0].name, "甲書\\卷一\\1.htm");
     EXPECT_EQ(pages[3].name, "甲書\\卷二\\5.htm");
-    EXPECT_EQ(pages[4].name, Repeat("x", 40) + "\\長\\1.htm");
+    EXPECT_EQ(pages[4].name, Repeat("x", 24) + "\\長\\1.htm");
     EXPECT_EQ(pages[0].bytes,
               "<html><head><meta charset=\"utf-8\"><title>A &amp; &lt;B&gt; &quot;c&quot;</title>"
-              "</head><body><table><tr><TD vAlign=top width=80><p>甲書</p><p>卷一</p></TD>"
-              "<TD vAlign=top><h4>學而</h4><p>子曰：學而時習之，<font size=-1 color=\"#993366\">"
+              "</head><body><table><tr><TD>甲書<br>卷一</TD>"
+              "<TD><h4>學而</h4><p>子曰：學而時習之，<font size=-1 color=\"#993366\">"
               "注 x&amp;y&lt;z&gt; 学</font>不亦說乎</p><p>ABC 𠀀 國 門</p></TD></tr></table>"
               "</body></html>");
     // Page 4 is even: its text is in the first cell.
-    EXPECT_NE(pages[2].bytes.find("<TD vAlign=top><p><font size=-1 color=\"#993366\">門门"),
+    EXPECT_NE(pages[2].bytes.find("<tr><TD><p><font size=-1 color=\"#993366\">門门"),
               std::string::npos);
 
     // Every posting list of every file set, against the source.
@@ -276,7 +276,7 @@ TEST(CollectionWriter, FormatLimitsAreRefusedAndTheDataSetInPlaceKept) {
         {"positions past 4,194,303", HugePage(),
          "the text holds 4194305 indexed characters; positions stop at 4,194,303"},
         {"content file past its limit", OneVolume({PageOf("一"), PageOf("二")}).dump(),
-         "/pages/1: c > b > v, page 2: the page content file would pass", 300},
+         "/pages/1: c > b > v, page 2: the page content file would pass", 200},
     };
 
     testlib::TempDir dir;

@@ -30,13 +30,11 @@ void AppendText(std::string& out, const SourcePage& page) {
 }
 
 void AppendMargin(std::string& out, std::string_view margin) {
-    std::size_t start = 0;
-    while (start <= margin.size()) {
+    for (std::size_t start = 0;;) {
         std::size_t end = margin.find('\n', start);
-        if (end == std::string_view::npos) end = margin.size();
-        out += "<p>";
         AppendEscaped(out, margin.substr(start, end - start));
-        out += "</p>";
+        if (end == std::string_view::npos) break;
+        out += "<br>";
         start = end + 1;
     }
 }
@@ -52,12 +50,13 @@ std::string ComposeStoredPage(const SourcePage& page, std::string_view margin,
     out += "</title></head><body><table><tr>";
     // Both cells are always written, so the page composer finds the text
     // cell by parity whatever the page holds.
+    // The markup is kept to what the reader needs: it is repeated on every
+    // one of hundreds of thousands of pages.
     const bool textFirst = pageNumber % 2 == 0;
-    out += textFirst ? "<TD vAlign=top>" : "<TD vAlign=top width=80>";
+    out += "<TD>";
     if (textFirst) AppendText(out, page);
     else AppendMargin(out, margin);
-    out += "</TD>";
-    out += textFirst ? "<TD vAlign=top width=80>" : "<TD vAlign=top>";
+    out += "</TD><TD>";
     if (textFirst) AppendMargin(out, margin);
     else AppendText(out, page);
     out += "</TD></tr></table></body></html>";

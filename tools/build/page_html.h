@@ -13,8 +13,8 @@
 void AppendEscaped(std::string& out, std::string_view text);
 
 // The stored page. The text goes into the first cell when `pageNumber` is
-// even and into the second when it is odd; `margin` (plain text, one line
-// per "\n") fills the other cell. Paragraphs open with "<p>", headings with
+// even and into the second when it is odd; `margin` (plain text, lines
+// separated by "\n", written with "<br>") fills the other cell. Paragraphs open with "<p>", headings with
 // "<h4>", annotations are wrapped in kAnnotationOpen ... kAnnotationClose.
 std::string ComposeStoredPage(const SourcePage& page, std::string_view margin,
                               std::int32_t pageNumber);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "search/code_converter.h"
 #include "search/posting_format.h"
@@ -20,13 +21,33 @@ std::string CodePointName(std::uint32_t codePoint) {
 }
 
 CPostingWriter::CPostingWriter(const std::vector<std::int32_t>& groupOfId)
-    : m_groupOfId(groupOfId), m_lists(kIdCount), m_groups(postings::kMaxVariantGroups) {}
+    : m_groupOfId(groupOfId),
+      m_lists(kIdCount),
+      m_groups(postings::kMaxVariantGroups),
+      m_slotOfId(kIdCount),
+      m_stampOfId(kIdCount, 0) {}
 
 bool CPostingWriter::Open(const std::filesystem::path& postingsPath, std::string* error) {
     m_postingsPath = postingsPath;
     m_postings.open(postingsPath, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
     if (!m_postings) {
         *error = postingsPath.string() + ": cannot be created";
+        return false;
+    }
+    return true;
+}
+
+bool CPostingWriter::WriteBlock(std::uint32_t number, const std::uint8_t* bytes,
+                                std::string* error) {
+    // Blocks are appended in number order; a seek is needed only after a
+    // list was read back.
+    if (!m_atEnd) {
+        m_postings.seekp(static_cast<std::streamoff>(number) * kBlockSize);
+        m_atEnd = true;
+    }
+    m_postings.write(reinterpret_cast<const char*>(bytes), kBlockSize);
+    if (!m_postings) {
+        *error = m_postingsPath.string() + ": write failed";
         return false;
     }
     return true;
@@ -39,12 +60,7 @@ bool CPostingWriter::FlushBlock(List& list, std::string* error) {
     }
     const auto number = static_cast<std::uint32_t>(m_nextBlock.size());
     list.block.resize(kBlockSize, 0);
-    m_postings.seekp(static_cast<std::streamoff>(number) * kBlockSize);
-    m_postings.write(reinterpret_cast<const char*>(list.block.data()), kBlockSize);
-    if (!m_postings) {
-        *error = m_postingsPath.string() + ": write failed";
-        return false;
-    }
+    if (!WriteBlock(number, list.block.data(), error)) return false;
     m_nextBlock.push_back(kNoList);
     if (list.lastBlock == kNoList) list.firstBlock = number;
     else m_nextBlock[list.lastBlock] = number;
@@ -55,9 +71,9 @@ bool CPostingWriter::FlushBlock(List& list, std::string* error) {
 
 bool CPostingWriter::AppendBytes(List& list, const std::uint8_t* bytes, std::size_t count,
                                  std::string* error) {
+    if (list.block.capacity() < kBlockSize) list.block.reserve(kBlockSize);
     while (count > 0) {
-        if (list.block.capacity() < kBlockSize) list.block.reserve(kBlockSize);
-        std::size_t n = std::min<std::size_t>(count, kBlockSize - list.block.size());
+        const std::size_t n = std::min<std::size_t>(count, kBlockSize - list.block.size());
         list.block.insert(list.block.end(), bytes, bytes + n);
         bytes += n;
         count -= n;
@@ -69,14 +85,15 @@ bool CPostingWriter::AppendBytes(List& list, const std::uint8_t* bytes, std::siz
 bool CPostingWriter::CopyList(const List& from, List& to, std::string* error) {
     std::vector<std::uint8_t> block(kBlockSize);
     for (std::uint32_t b = from.firstBlock; b != kNoList; b = m_nextBlock[b]) {
+        m_postings.flush();
         m_postings.seekg(static_cast<std::streamoff>(b) * kBlockSize);
         m_postings.read(reinterpret_cast<char*>(block.data()), kBlockSize);
+        m_atEnd = false;
         if (!m_postings) {
             *error = m_postingsPath.string() + ": read back failed";
             return false;
         }
         if (!AppendBytes(to, block.data(), block.size(), error)) return false;
-        if (b == from.lastBlock) break;
     }
     if (!AppendBytes(to, from.block.data(), from.block.size(), error)) return false;
     to.lastPage = from.lastPage;
@@ -100,25 +117,31 @@ bool CPostingWriter::AppendEntry(std::uint32_t id, std::uint32_t page,
                           "a posting list cannot skip that many";
         return false;
     }
-    m_entry.clear();
-    postings::PutNumber(m_entry, delta);
-    const std::size_t lengthAt = m_entry.size();
-    m_entry.push_back(0);
-    m_entry.push_back(0);
-    std::uint32_t previous = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        postings::PutNumber(m_entry, positions[i] - previous);
-        previous = positions[i];
-    }
-    const std::size_t bytes = m_entry.size() - lengthAt - 2;
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        bytes += postings::NumberLength(positions[i] - (i ? positions[i - 1] : 0));
     if (bytes > kMaxPositionBytes) {
         *error = what() + " occurs " + std::to_string(count) + " times, taking " +
                  std::to_string(bytes) + " position bytes; one page may take at most 65,535";
         return false;
     }
-    m_entry[lengthAt] = static_cast<std::uint8_t>(bytes);
-    m_entry[lengthAt + 1] = static_cast<std::uint8_t>(bytes >> 8);
-    if (!AppendBytes(list, m_entry.data(), m_entry.size(), error)) return false;
+    auto encode = [&](std::vector<std::uint8_t>& out) {
+        postings::PutNumber(out, delta);
+        out.push_back(static_cast<std::uint8_t>(bytes));
+        out.push_back(static_cast<std::uint8_t>(bytes >> 8));
+        for (std::size_t i = 0; i < count; ++i)
+            postings::PutNumber(out, positions[i] - (i ? positions[i - 1] : 0));
+    };
+    // Most entries fit in the current block and are encoded in place; one
+    // that straddles a block boundary goes through the scratch buffer.
+    if (list.block.capacity() < kBlockSize) list.block.reserve(kBlockSize);
+    if (list.block.size() + postings::NumberLength(delta) + 2 + bytes < kBlockSize) {
+        encode(list.block);
+    } else {
+        m_entry.clear();
+        encode(m_entry);
+        if (!AppendBytes(list, m_entry.data(), m_entry.size(), error)) return false;
+    }
     list.lastPage = page;
     list.hasEntries = true;
     return true;
@@ -132,54 +155,72 @@ bool CPostingWriter::AddPage(std::uint32_t page, const std::vector<std::uint32_t
                  " indexed characters; positions stop at 4,194,303";
         return false;
     }
-    m_occurrences.clear();
+    // Counting sort of the page's occurrences by ID: slots in order of first
+    // occurrence, positions in increasing order within each slot.
+    if (++m_stamp == 0) {
+        std::fill(m_stampOfId.begin(), m_stampOfId.end(), 0);
+        m_stamp = 1;
+    }
+    m_pageIds.clear();
+    m_slotFill.clear();
+    auto count = [&](std::uint32_t id) {
+        if (m_stampOfId[id] != m_stamp) {
+            m_stampOfId[id] = m_stamp;
+            m_slotOfId[id] = static_cast<std::uint32_t>(m_pageIds.size());
+            m_pageIds.push_back(id);
+            m_slotFill.push_back(0);
+        }
+        ++m_slotFill[m_slotOfId[id]];
+    };
+    for (std::uint32_t cp : characters) {
+        const auto id = static_cast<std::uint32_t>(CCodeConverter::GetCharId(cp));
+        count(id);
+        if (std::int32_t g = m_groupOfId[id]; g >= 0)
+            count(kVariantGroupBase + static_cast<std::uint32_t>(g));
+    }
+    const std::size_t slots = m_pageIds.size();
+    m_slotStart.resize(slots + 1);
+    m_slotStart[0] = 0;
+    for (std::size_t s = 0; s < slots; ++s) {
+        m_slotStart[s + 1] = m_slotStart[s] + m_slotFill[s];
+        m_slotFill[s] = m_slotStart[s];
+    }
+    m_slotPositions.resize(m_slotStart[slots]);
     for (std::uint32_t pos = 0; pos < characters.size(); ++pos) {
         const auto id = static_cast<std::uint32_t>(CCodeConverter::GetCharId(characters[pos]));
-        m_occurrences.emplace_back(id, pos);
+        m_slotPositions[m_slotFill[m_slotOfId[id]]++] = pos;
         if (std::int32_t g = m_groupOfId[id]; g >= 0)
-            m_occurrences.emplace_back(kVariantGroupBase + static_cast<std::uint32_t>(g), pos);
-    }
-    std::sort(m_occurrences.begin(), m_occurrences.end());
-
-    // Runs of one ID, as [begin, end) ranges of m_occurrences.
-    std::vector<std::pair<std::size_t, std::size_t>> runs;
-    for (std::size_t i = 0; i < m_occurrences.size();) {
-        std::size_t j = i + 1;
-        while (j < m_occurrences.size() && m_occurrences[j].first == m_occurrences[i].first) ++j;
-        runs.emplace_back(i, j);
-        i = j;
+            m_slotPositions[m_slotFill[m_slotOfId[kVariantGroupBase + static_cast<std::uint32_t>(g)]]++] = pos;
     }
 
     // Groups first: a group that stops being an alias copies its member's
-    // list as it stood before this page.
-    std::vector<bool> skip(runs.size(), false);
-    for (std::size_t r = 0; r < runs.size(); ++r) {
-        auto [begin, end] = runs[r];
-        const std::uint32_t id = m_occurrences[begin].first;
+    // list as it stood before this page. A group still an alias writes
+    // nothing (marked by an empty slot).
+    for (std::size_t s = 0; s < slots; ++s) {
+        const std::uint32_t id = m_pageIds[s];
         if (id < kVariantGroupBase) continue;
         Group& group = m_groups[id - kVariantGroupBase];
         if (group.ownList) continue;
-        const std::uint32_t first = characters[m_occurrences[begin].second];
+        const std::uint32_t* begin = &m_slotPositions[m_slotStart[s]];
+        const std::uint32_t* end = &m_slotPositions[0] + m_slotStart[s + 1];
+        const std::uint32_t first = characters[*begin];
         bool single = true;
-        for (std::size_t k = begin; k < end && single; ++k)
-            single = characters[m_occurrences[k].second] == first;
+        for (const std::uint32_t* p = begin; p != end && single; ++p) single = characters[*p] == first;
         const auto firstId = CCodeConverter::GetCharId(first);
         if (single && (group.aliasOf == -1 || group.aliasOf == firstId)) {
             group.aliasOf = firstId;
-            skip[r] = true;
+            m_pageIds[s] = kNoList;
             continue;
         }
         group.ownList = true;
         if (group.aliasOf != -1 && !CopyList(m_lists[group.aliasOf], m_lists[id], error))
             return false;
     }
-    for (std::size_t r = 0; r < runs.size(); ++r) {
-        if (skip[r]) continue;
-        auto [begin, end] = runs[r];
-        m_positions.clear();
-        for (std::size_t k = begin; k < end; ++k) m_positions.push_back(m_occurrences[k].second);
-        if (!AppendEntry(m_occurrences[begin].first, page, m_positions.data(), m_positions.size(),
-                         characters[m_positions[0]], error))
+    for (std::size_t s = 0; s < slots; ++s) {
+        if (m_pageIds[s] == kNoList) continue;
+        const std::uint32_t* begin = &m_slotPositions[m_slotStart[s]];
+        if (!AppendEntry(m_pageIds[s], page, begin, m_slotStart[s + 1] - m_slotStart[s],
+                         characters[*begin], error))
             return false;
     }
     return true;

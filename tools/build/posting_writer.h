@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,9 @@ public:
 
 private:
     struct List {
-        std::vector<std::uint8_t> block;  // the current block, not yet written
+        // The current block, not yet written; room for a whole block is
+        // reserved on first use, so entries are encoded straight into it.
+        std::vector<std::uint8_t> block;
         std::uint32_t firstBlock = 0xFFFFFFFF;
         std::uint32_t lastBlock = 0xFFFFFFFF;
         std::uint32_t lastPage = 0;
@@ -61,6 +64,7 @@ private:
     bool AppendEntry(std::uint32_t id, std::uint32_t page, const std::uint32_t* positions,
                      std::size_t count, std::uint32_t codePoint, std::string* error);
     bool AppendBytes(List& list, const std::uint8_t* bytes, std::size_t count, std::string* error);
+    bool WriteBlock(std::uint32_t number, const std::uint8_t* bytes, std::string* error);
     bool FlushBlock(List& list, std::string* error);
     bool CopyList(const List& from, List& to, std::string* error);
 
@@ -70,9 +74,17 @@ private:
     std::vector<std::uint32_t> m_nextBlock;
     std::fstream m_postings;
     std::filesystem::path m_postingsPath;
-    // Per-page scratch, kept to avoid reallocating for every page.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_occurrences;  // (ID, position)
-    std::vector<std::uint32_t> m_positions;
+    bool m_atEnd = true;  // the file position is at the end of the written blocks
+    // Per-page scratch, kept to avoid reallocating for every page: the IDs
+    // of the page in order of first occurrence, each ID's slot, and the
+    // positions of all IDs grouped by slot (a counting sort).
+    std::vector<std::uint32_t> m_pageIds;
+    std::vector<std::uint32_t> m_slotOfId;   // valid where m_stampOfId is this page's stamp
+    std::vector<std::uint32_t> m_stampOfId;
+    std::uint32_t m_stamp = 0;
+    std::vector<std::uint32_t> m_slotStart;
+    std::vector<std::uint32_t> m_slotFill;
+    std::vector<std::uint32_t> m_slotPositions;
     std::vector<std::uint8_t> m_entry;
 };
 

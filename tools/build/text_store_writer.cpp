@@ -24,7 +24,7 @@ std::string_view CutUtf8(std::string_view text, std::size_t maxBytes) {
 std::string RecordName(std::string_view book, std::string_view volume, std::int32_t pageNumber) {
     std::string name;
     auto part = [&](std::string_view text) {
-        for (char c : CutUtf8(text, 40)) name += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+        for (char c : CutUtf8(text, 24)) name += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
     };
     part(book);
     name += '\\';

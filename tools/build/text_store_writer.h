@@ -13,7 +13,7 @@ class CTextStoreWriter {
 public:
     // Size of the name field of every page record. Names are cut to fit
     // (see RecordName), so it never has to grow.
-    static constexpr std::int32_t kNameSize = 100;
+    static constexpr std::int32_t kNameSize = 64;
 
     // `maxContentBytes`: the largest end offset a record may hold (the
     // format's 32-bit limit; smaller only in tests).
@@ -41,7 +41,7 @@ private:
 
 // The record name of a page: "<book>\<volume>\<pageNumber>.htm" in UTF-8,
 // the book and volume names each cut (at a character boundary) to at most
-// 40 bytes and control characters replaced by spaces, so the name always
+// 24 bytes and control characters replaced by spaces, so the name always
 // fits kNameSize with its terminator.
 std::string RecordName(std::string_view book, std::string_view volume, std::int32_t pageNumber);
 
