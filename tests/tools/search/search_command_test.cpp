@@ -87,6 +87,17 @@ TEST_F(SearchCommand, ShowPage) {
     options.showPage = 3;
     ASSERT_EQ(Run(), kExitOk);
     EXPECT_EQ(out.str(), "<title>t</title><TD>故鄉</TD><TD></TD>");
+    // Highlighted: the result page with its anchors, their number on err.
+    // Page 3 is numbered 4: its text is in the first cell.
+    options.highlight = "故鄉 故";
+    ASSERT_EQ(Run(), kExitOk);
+    EXPECT_EQ(err.str(), "2\n");
+    // The second keyword's pass works on the page the first one marked.
+    EXPECT_NE(out.str().find("<a name=\"0000\"></a><b style='color:red;background:#D9D9D9;'><a name=\"0001\">"
+                             "</a><b style='color:red;background:#D9D9D9;'>故</b>鄉</b>"),
+              std::string::npos) << out.str();
+    options.highlight.reset();
+
     options.showPage = 5;
     EXPECT_EQ(Run(), kExitBadInput);
     options.showPage = -1;
