@@ -11,18 +11,20 @@ constexpr std::string_view kParagraphStart = "<p>";
 constexpr std::string_view kHeadingStart = "<h4>";
 constexpr std::size_t kGapUnitBytes = 3;  // one "?" stands for one 3-byte character
 
-// Finds `marker` at or after a position that only grows within one run, and
-// remembers the answer: a "*" piece asks for the next paragraph and heading
-// start on every attempt, and a run without them must not be scanned to its
-// end again and again.
-class MarkerFinder {
+// Finds `needle` at or after positions that only grow within one run, and
+// remembers the answer. Every piece of every attempt asks for its literal
+// (a "*" piece also for the next paragraph and heading start), mostly from
+// just after where it asked before; without the memory each question would
+// scan the run to its end again, and a long run with many attempts would
+// cost its length squared.
+class NextFinder {
 public:
-    MarkerFinder(std::string_view text, std::string_view marker) : m_text(text), m_marker(marker) {}
+    NextFinder(std::string_view text, std::string_view needle) : m_text(text), m_needle(needle) {}
 
-    // Position of the first `marker` at or after `from`, or the text's size.
+    // Position of the first `needle` at or after `from`, or the text's size.
     std::size_t From(std::size_t from) {
-        if (!m_valid || from < m_from || (m_found < from)) {
-            std::size_t at = m_text.find(m_marker, from);
+        if (!m_valid || from < m_from || m_found < from) {
+            std::size_t at = m_text.find(m_needle, from);
             m_found = at == std::string_view::npos ? m_text.size() : at;
             m_from = from;
             m_valid = true;
@@ -32,7 +34,7 @@ public:
 
 private:
     std::string_view m_text;
-    std::string_view m_marker;
+    std::string_view m_needle;
     bool m_valid = false;
     std::size_t m_from = 0;
     std::size_t m_found = 0;
@@ -91,8 +93,11 @@ void HighlightText(std::string_view text, const std::vector<Seg>& pattern, ByteS
     }
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     const std::size_t end = text.size();
-    MarkerFinder paragraphs(text, kParagraphStart);
-    MarkerFinder headings(text, kHeadingStart);
+    NextFinder paragraphs(text, kParagraphStart);
+    NextFinder headings(text, kHeadingStart);
+    std::vector<NextFinder> literals;
+    literals.reserve(pattern.size());
+    for (const Seg& seg : pattern) literals.emplace_back(text, seg.text);
     std::vector<std::size_t> found(pattern.size());
 
     std::size_t start = 0;
@@ -105,8 +110,8 @@ void HighlightText(std::string_view text, const std::vector<Seg>& pattern, ByteS
             const Seg& seg = pattern[i];
             found[i] = kNone;
             if (seg.kind == Seg::kFirst) {
-                std::size_t at = text.find(seg.text, cursor);
-                if (at != std::string_view::npos) {
+                std::size_t at = literals[i].From(cursor);
+                if (at < end) {
                     found[i] = at;
                     cursor = at + seg.text.size();
                 } else {
@@ -114,29 +119,28 @@ void HighlightText(std::string_view text, const std::vector<Seg>& pattern, ByteS
                 }
             } else if (seg.kind == Seg::kAfterStar) {
                 if (cursor < end) {
-                    std::size_t at = text.find(seg.text, cursor);
-                    std::size_t literal = at == std::string_view::npos ? end : at;
+                    std::size_t literal = literals[i].From(cursor);
                     std::size_t paragraph = paragraphs.From(cursor);
                     std::size_t heading = headings.From(cursor);
                     if (paragraph < literal) {
                         cursor = std::min(paragraph + kParagraphStart.size(), end);
                     } else if (heading < literal) {
                         cursor = std::min(heading + kHeadingStart.size(), end);
-                    } else if (at != std::string_view::npos) {
-                        found[i] = at;
-                        cursor = at + seg.text.size();
+                    } else if (literal < end) {
+                        found[i] = literal;
+                        cursor = literal + seg.text.size();
                     }
                 }
             } else if (cursor < end) {  // Seg::kAfterGap
                 std::size_t gap = kGapUnitBytes * static_cast<std::size_t>(std::max(seg.count, 0));
                 if (gap < end - cursor) {
                     std::size_t x = cursor + gap;
-                    std::size_t at = text.find(seg.text, x);
+                    std::size_t at = literals[i].From(x);
                     if (at == x) {
                         found[i] = x;
                         cursor = x + seg.text.size();
-                    } else if (at == std::string_view::npos) {
-                        cursor = end;
+                    } else if (at == end) {
+                        cursor = end;  // not found at all; found later, the cursor stays
                     }
                 }
             }

@@ -31,6 +31,13 @@ bool IsAsciiInsertion(std::string_view before, std::string_view after) {
     return i == before.size();
 }
 
+// Whether a run of the working cell is marked in `scope`.
+bool IsMarked(int scope, const FilterItem& item) {
+    const bool annotation = item.kind == 1;
+    return scope == kScopeFullText || (scope == kScopeMainText && !annotation) ||
+           (scope == kScopeAnnotations && annotation);
+}
+
 }  // namespace
 
 void ComposeWithPattern(std::string_view page, const std::vector<Seg>& pattern, int cellSelector,
@@ -45,10 +52,8 @@ void ComposeWithPattern(std::string_view page, const std::vector<Seg>& pattern, 
     marked.reserve(cell.text.size() + cell.text.size() / 4 + 256);
     for (const FilterItem& item : items) {
         const bool annotation = item.kind == 1;
-        const bool mark = scope == kScopeFullText || (scope == kScopeMainText && !annotation) ||
-                          (scope == kScopeAnnotations && annotation);
         if (annotation) marked.append(kAnnotationOpen);
-        if (mark) {
+        if (IsMarked(scope, item)) {
             HighlightText(item.text, pattern, marked, anchorCounter);
         } else {
             marked.append(item.text);
@@ -129,20 +134,48 @@ void HitPageBuilder::AddKeywordUtf8(ByteString keyword) {
     ParseKeyword(keyword, pattern);
     if (!m_seen.insert(std::move(keyword)).second) return;
     m_bApplied = true;
-    if (m_bSettled && !CanMark(pattern)) return;  // the pass would give back the page as it is
+    // A pass that marks nothing would give back the page as it is.
+    if (m_bSettled && !CanMark(pattern)) return;
     RunPass(pattern);
 }
 
 bool HitPageBuilder::CanMark(const std::vector<Seg>& pattern) {
     if (pattern.empty()) return false;
+    // Every literal must occur in the cell: cheap, and enough to rule out
+    // nearly every keyword that is not on the page.
     for (const Seg& seg : pattern) {
         if (!CellContains(seg.text)) return false;
     }
-    return true;
+    // Then the highlighter itself, on the runs a pass would mark, without
+    // the rest of the pass.
+    if (!m_bItemsValid) {
+        m_items.clear();
+        SplitAnnotations(HTMLNode{CellText(), 2}, m_items);
+        m_bItemsValid = true;
+    }
+    ByteString scratch;
+    int anchors = 0;
+    for (const FilterItem& item : m_items) {
+        if (!IsMarked(m_nScope, item)) continue;
+        scratch.clear();
+        HighlightText(item.text, pattern, scratch, anchors);
+        if (anchors > 0) return true;
+    }
+    return false;
 }
 
 bool HitPageBuilder::CellContains(std::string_view bytes) {
-    return CellText().find(bytes) != ByteString::npos;
+    const ByteString& cell = CellText();
+    // The spellings of one keyword share their short literals (a character
+    // between wildcards): each is looked for once while the cell stays as
+    // it is. Longer ones are mostly met once.
+    constexpr std::size_t kMaxRemembered = 1 << 16;
+    constexpr std::size_t kShortLiteral = 6;
+    if (bytes.size() > kShortLiteral) return cell.find(bytes) != ByteString::npos;
+    if (m_contains.size() >= kMaxRemembered) m_contains.clear();
+    auto [it, added] = m_contains.try_emplace(ByteString(bytes), false);
+    if (added) it->second = cell.find(bytes) != ByteString::npos;
+    return it->second;
 }
 
 const ByteString& HitPageBuilder::CellText() {
@@ -151,6 +184,8 @@ const ByteString& HitPageBuilder::CellText() {
         ParsePage(AsText(m_page), nodes);
         m_cell = std::move(nodes[m_nCellSelector == 0 ? 1 : 2].text);
         m_bCellValid = true;
+        m_bItemsValid = false;
+        m_contains.clear();
     }
     return m_cell;
 }
@@ -169,6 +204,7 @@ void HitPageBuilder::RunPass(const std::vector<Seg>& pattern) {
     }
     m_page = std::move(out);
     m_bCellValid = false;
+    m_bItemsValid = false;
     m_bSettled = false;
     if (!m_bOmitted) return;
     // Keywords left out earlier stay unable to mark anything only while the

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -65,10 +66,10 @@ void ComposeWithPattern(std::string_view page, const std::vector<Seg>& pattern, 
 // many keywords (the variant spellings of CIndex::GetHitPage) can ask about
 // the page between them.
 //
-// A pass that cannot place an anchor (a literal of the keyword is missing
-// from the working cell, or the keyword is all wildcards) is not run when
-// the page is known to come back from such a pass byte for byte as it is:
-// the result is the same, the cost is not.
+// A pass that cannot place an anchor (the highlighter finds nothing in the
+// runs it would mark) is not run when the page is known to come back from
+// such a pass byte for byte as it is: the result is the same, the cost is
+// not.
 //
 // Omission. A caller may leave out keywords without offering them (never
 // marking them as seen) if each holds a literal of bytes >= 0x80 only that
@@ -87,7 +88,9 @@ public:
     void AddKeyword(std::u16string_view keyword);
     void AddKeywordUtf8(ByteString keyword);
 
-    // True when `bytes` occur in the working cell of the page as it stands.
+    // The working cell of the page as it stands, and whether `bytes` occur
+    // in it.
+    const ByteString& CellText();
     bool CellContains(std::string_view bytes);
     // True when the caller may omit keywords now (see above). Costs one
     // composition the first time after a marking pass.
@@ -106,7 +109,6 @@ private:
     bool CanMark(const std::vector<Seg>& pattern);
     void RunPass(const std::vector<Seg>& pattern);
     bool VerifySettled();
-    const ByteString& CellText();
 
     std::vector<std::uint8_t> m_page;
     int m_nCellSelector = 0;
@@ -119,5 +121,8 @@ private:
     bool m_bBroken = false;
     bool m_bCellValid = false;
     ByteString m_cell;  // working cell of m_page, when m_bCellValid
+    bool m_bItemsValid = false;
+    std::vector<FilterItem> m_items;  // runs of m_cell, when m_bItemsValid too
+    std::unordered_map<ByteString, bool> m_contains;  // CellContains answers for m_cell
     std::unordered_set<ByteString> m_seen;
 };
