@@ -1,6 +1,8 @@
 #include "search/contents.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "platform/file.h"
 #include "search/posting_format.h"
@@ -46,6 +48,39 @@ bool ContentsNodeTag::HoldsPage(std::uint32_t page) const {
     return first <= p && p <= last;
 }
 
+const ContentsNodeTag* ContentsNodeTag::ChildHolding(std::uint32_t page) const {
+    if (childrenOrdered) {
+        // The last child starting at or before the page is the only one
+        // that can hold it.
+        auto after = std::upper_bound(children.begin(), children.end(), page,
+                                      [](std::uint32_t p, const std::unique_ptr<ContentsNodeTag>& c) {
+                                          return p + 1 < static_cast<std::uint32_t>(c->docID);
+                                      });
+        if (after == children.begin()) return nullptr;
+        const ContentsNodeTag* candidate = std::prev(after)->get();
+        return candidate->HoldsPage(page) ? candidate : nullptr;
+    }
+    for (const auto& child : children)
+        if (child->HoldsPage(page)) return child.get();
+    return nullptr;
+}
+
+namespace {
+
+// Marks every node whose children have sorted, non-overlapping ranges.
+void MarkOrderedChildren(ContentsNodeTag& node) {
+    bool ordered = true;
+    std::int64_t end = 0;  // one past the last page (1-based) of the previous child
+    for (const auto& child : node.children) {
+        MarkOrderedChildren(*child);
+        if (child->docID < 1 || child->docNo < 0 || child->docID < end) ordered = false;
+        end = static_cast<std::int64_t>(child->docID) + child->docNo;
+    }
+    node.childrenOrdered = ordered;
+}
+
+}  // namespace
+
 CContents::CContents() {
     m_pRoot = std::make_unique<ContentsNodeTag>();
     m_pRoot->name = u"root";
@@ -83,6 +118,8 @@ bool CContents::Load(const std::filesystem::path& path) {
         m_nodes.push_back(raw);
         ++m_nRecordCount;
     }
+    MarkOrderedChildren(*m_pRoot);
+    for (auto& orphan : m_orphans) MarkOrderedChildren(*orphan);
     return true;
 }
 
@@ -133,8 +170,7 @@ std::u16string CategoryOf(std::uint32_t /*page*/, const ContentsNodeTag& range) 
 std::u16string BookNameOf(std::uint32_t page, const ContentsNodeTag& range) {
     switch (range.level) {
         case 1:
-            for (const auto& child : range.children)
-                if (child->HoldsPage(page)) return child->name;
+            if (const ContentsNodeTag* book = range.ChildHolding(page)) return book->name;
             return {};
         case 2: return range.name;
         case 3: return range.parent ? range.parent->name : std::u16string();
@@ -145,14 +181,9 @@ std::u16string BookNameOf(std::uint32_t page, const ContentsNodeTag& range) {
 const ContentsNodeTag* VolumeNodeOf(std::uint32_t page, const ContentsNodeTag& range) {
     if (range.level == 1) {
         for (const auto& child : range.children)
-            for (const auto& grandchild : child->children)
-                if (grandchild->HoldsPage(page)) return grandchild.get();
+            if (const ContentsNodeTag* volume = child->ChildHolding(page)) return volume;
         return nullptr;
     }
-    if (range.level == 2) {
-        for (const auto& child : range.children)
-            if (child->HoldsPage(page)) return child.get();
-        return nullptr;
-    }
+    if (range.level == 2) return range.ChildHolding(page);
     return &range;
 }

@@ -38,10 +38,16 @@ struct ContentsNodeTag {
     std::uint16_t curFileName = 0;
     ContentsNodeTag* parent = nullptr;
     std::vector<std::unique_ptr<ContentsNodeTag>> children;
+    // Set by CContents::Load when the children's ranges are sorted and do
+    // not overlap, so that the child holding a page can be found by binary
+    // search.
+    bool childrenOrdered = false;
 
     // True when page record `page` lies in this entry's range
     // (docID <= page + 1 <= docID + docNo - 1, compared unsigned).
     bool HoldsPage(std::uint32_t page) const;
+    // The first child, in order, whose range holds `page`; null if none.
+    const ContentsNodeTag* ChildHolding(std::uint32_t page) const;
 };
 
 // The record table and node tree of one contents file.

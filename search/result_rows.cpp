@@ -15,7 +15,5 @@ SearchNodeTag MakeResultRow(std::uint32_t page, std::uint32_t hits, const Conten
 }
 
 const ContentsNodeTag* TopEntryOf(const CContents& contents, std::uint32_t page) {
-    for (const auto& child : contents.m_pRoot->children)
-        if (child->HoldsPage(page)) return child.get();
-    return nullptr;
+    return contents.m_pRoot->ChildHolding(page);
 }

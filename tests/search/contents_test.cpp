@@ -133,6 +133,7 @@ TEST(Contents, NamingOfAResultPage) {
         EXPECT_EQ(BookNameOf(k.page, *k.range), k.book);
         EXPECT_EQ(VolumeNodeOf(k.page, *k.range), k.volume);
     }
+    EXPECT_TRUE(bookA.childrenOrdered);
     EXPECT_TRUE(volA2.HoldsPage(10));
     EXPECT_TRUE(volA2.HoldsPage(29));
     EXPECT_FALSE(volA2.HoldsPage(30));
@@ -140,3 +141,17 @@ TEST(Contents, NamingOfAResultPage) {
 }
 
 }  // namespace
+
+// Overlapping volumes: the first in file order that holds the page wins,
+// as a walk over the children finds it.
+TEST(Contents, OverlappingRangesKeepFileOrder) {
+    CContents c = LoadBytes(Join({Record(u"C", 1, 1, 20, 1), Record(u"B", 2, 1, 20, 1),
+                                  Record(u"V1", 3, 1, 10, 1), Record(u"V2", 3, 5, 10, 1),
+                                  Record(u"V3", 3, 15, 6, 1)}));
+    const ContentsNodeTag& book = *c.m_nodes[2];
+    EXPECT_FALSE(book.childrenOrdered);
+    EXPECT_EQ(VolumeNodeOf(6, book), c.m_nodes[3]);
+    EXPECT_EQ(VolumeNodeOf(12, book), c.m_nodes[4]);
+    EXPECT_EQ(VolumeNodeOf(19, *c.m_nodes[1]), c.m_nodes[5]);
+    EXPECT_EQ(VolumeNodeOf(20, book), nullptr);
+}
