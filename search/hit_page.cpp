@@ -124,11 +124,7 @@ public:
             for (std::size_t i = slot.begin; i < slot.end; ++i) word += m_e.alternatives[i][0];
             m_builder.AddKeyword(word);
         }
-        for (std::size_t j = m_slots.size(); j > 0 && !m_builder.Broken(); --j) {
-            std::u16string word;
-            m_bSlotDone = false;
-            Walk(m_slots[j - 1], m_slots[j - 1].begin, 0, word, 0);
-        }
+        for (std::size_t j = m_slots.size(); j > 0 && !m_builder.Broken(); --j) WalkSlot(m_slots[j - 1]);
         if (m_e.ownPlace >= m_nMax) {
             for (const Slot& slot : m_slots)
                 m_builder.AddKeyword(m_e.keyword.substr(slot.begin, slot.end - slot.begin));
@@ -143,43 +139,62 @@ private:
         std::vector<std::uint64_t> below;  // per unit: spellings under one of its choices
     };
 
-    // Depth first over the slot's units from `unit` on; `place` is the
-    // place, among the slot's spellings, of the choices made so far taken
-    // as a prefix; `literal` where the literal being written began in `word`.
-    void Walk(const Slot& slot, std::size_t unit, std::uint64_t place, std::u16string& word,
-              std::size_t literal) {
-        if (unit == slot.end) {
-            if (place > 0) m_builder.AddKeyword(word);  // place 0 came with the first spelling
-            if (m_builder.Broken()) m_bSlotDone = true;
-            return;
-        }
-        const Alternatives& alternatives = m_e.alternatives[unit];
-        for (std::size_t k = 0; k < alternatives.size(); ++k) {
-            std::uint64_t child = AddSat(MulSat(place, alternatives.size()), k);
-            if (MulSat(child, slot.below[unit - slot.begin]) >= slot.limit) {
-                m_bSlotDone = true;  // depth-first order: everything after lies beyond the cap
-                return;
+    // Depth first over the slot's spellings (with a stack of its own: a
+    // keyword may be long), offering each one not cut away.
+    void WalkSlot(const Slot& slot) {
+        struct Level {
+            std::size_t next = 0;       // next choice for this unit
+            std::uint64_t place = 0;    // place of the choices above, as a prefix
+            std::size_t literal = 0;    // where in `word` the current literal began
+            std::size_t length = 0;     // length of `word` above this unit
+        };
+        const std::size_t units = slot.end - slot.begin;
+        if (units == 0) return;
+        std::vector<Level> levels(1);
+        levels.reserve(units);
+        std::u16string word;
+        while (!levels.empty()) {
+            const std::size_t depth = levels.size() - 1;
+            Level& level = levels.back();
+            const Alternatives& alternatives = m_e.alternatives[slot.begin + depth];
+            if (level.next == alternatives.size()) {
+                levels.pop_back();
+                continue;
             }
-            const std::size_t mark = word.size();
+            const std::size_t k = level.next++;
+            const std::uint64_t child = AddSat(MulSat(level.place, alternatives.size()), k);
+            // Depth-first order: everything after lies beyond the cap.
+            if (MulSat(child, slot.below[depth]) >= slot.limit) return;
+            word.resize(level.length);
             word += alternatives[k];
             const bool wildcard = IsWildcard(alternatives[k]);
-            const std::size_t nextLiteral = wildcard ? word.size() : literal;
-            if (wildcard || !LiteralMissing(word, nextLiteral) || !m_builder.TryOmit())
-                Walk(slot, unit + 1, child, word, nextLiteral);
-            word.resize(mark);
-            if (m_bSlotDone) return;
+            const std::size_t literal = wildcard ? word.size() : level.literal;
+            if (!wildcard && LiteralMissing(word, literal) && m_builder.TryOmit()) continue;
+            if (depth + 1 == units) {
+                if (child > 0) m_builder.AddKeyword(word);  // place 0 came with the first spelling
+                if (m_builder.Broken()) return;
+                continue;
+            }
+            levels.push_back(Level{0, child, literal, word.size()});
         }
     }
 
     // True when the literal that `word` is writing from `literal` on is made
     // of bytes >= 0x80 only and missing from the working cell: no spelling
     // that goes on from here can mark anything, now or after later passes.
+    // Only the literal's last kLiteralWindow units are looked at: the
+    // earlier ones were looked at on the way down, and a missing piece of
+    // the literal is as good as the whole.
     bool LiteralMissing(const std::u16string& word, std::size_t literal) {
+        constexpr std::size_t kLiteralWindow = 32;
+        std::size_t from = std::max(literal, word.size() > kLiteralWindow ? word.size() - kLiteralWindow : 0);
+        // A low surrogate cut from its partner would be written as a
+        // character of its own, which the literal does not hold.
+        if (from > literal && word[from] >= 0xDC00 && word[from] <= 0xDFFF) ++from;
         m_utf8.clear();
         // A high surrogate at the end is left out until its partner comes:
-        // the bytes so far are still the start of the literal's bytes.
-        CCodeConverter::Utf16ToUtf8(std::u16string_view(word).substr(literal), m_utf8,
-                                    CCodeConverter::kLenient);
+        // the bytes so far are still a piece of the literal's bytes.
+        CCodeConverter::Utf16ToUtf8(std::u16string_view(word).substr(from), m_utf8, CCodeConverter::kLenient);
         if (m_utf8.empty()) return false;
         for (std::uint8_t byte : m_utf8) {
             if (byte < 0x80) return false;
@@ -191,7 +206,6 @@ private:
     const std::uint64_t m_nMax;
     HitPageBuilder& m_builder;
     std::vector<Slot> m_slots;
-    bool m_bSlotDone = false;
     std::vector<std::uint8_t> m_utf8;
 };
 

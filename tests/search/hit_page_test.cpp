@@ -93,6 +93,26 @@ TEST_F(HitPageTest, WordAbsentEarlierStaysSkippedAfterMarkupBringsIt) {
     EXPECT_EQ(Variants(0, u"丙\u3000丙").anchors, 1);
 }
 
+TEST_F(HitPageTest, LongKeyword) {
+    // 36 characters (48 units, with 𠀀 as pairs), 2^24 spellings; the cut
+    // walk looks at the end of long literals only, and never splits a pair.
+    std::string text;
+    std::u16string keyword;
+    for (int i = 0; i < 12; ++i) {
+        text += "甲乙𠀀";
+        keyword += u"甲乙\xD840\xDC00";
+    }
+    // The page holds the keyword, and a spelling that differs in its last
+    // 乙 only, which only the walk's deepest branches reach.
+    std::string variant = text;
+    variant.replace(variant.rfind("乙"), std::string("乙").size(), "丁");
+    Open({"丙" + text + "丁" + variant}, "7532,4E19\n4E59,4E01\n");
+    for (std::uint64_t cap : {1, 2000}) {
+        EXPECT_EQ(Bounded(0, keyword, 0, cap), Bounded(0, keyword, 0, cap, SpellingWalk::kPlain)) << cap;
+    }
+    EXPECT_EQ(Variants(0, keyword).anchors, 2);
+}
+
 // The bounded walk against the plain steps, over random groups, pages and
 // keyword texts: wildcards, separators (with forms of their own, or forms
 // that are no separator), characters above U+FFFF, repeated members, ASCII.
