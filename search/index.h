@@ -57,23 +57,34 @@ public:
     // --- Variant characters (search/variants.cpp) ---
     // Reads <folder>/yitizi.txt into m_variantGroups (emptied first; stays
     // empty when the file cannot be read) and builds the code-point lookup.
+    // Lines end at LF, empty ones take no group number; fields are split at
+    // ",", empty ones skipped, and read as strtoul(field, 0, 16) reads them
+    // with a 32-bit unsigned long (a CR or other junk after the digits is
+    // ignored, no digits give 0). Any bytes are accepted.
     void LoadVariants(const std::u16string& folder);
     // If a group holds `codePoint`, sets *id to the first such group's ID
     // (kVariantGroupBase + group) and returns true; else leaves *id alone.
+    // A first group past the last ID (kMaxVariantGroups on) counts as none.
     bool FindVariantGroup(std::uint32_t codePoint, std::uint32_t* id) const;
     // The members of the first group holding `unit`, in group order; or the
-    // unit alone.
+    // unit alone (always so for a surrogate half).
     std::vector<std::uint32_t> GetVariants(char16_t unit) const;
-    // Every spelling of `keyword`, one alternative per unit, depth first with
-    // the last unit changing fastest; the keyword itself is among them.
+    // Replaces `spellings` by every spelling of `keyword`, one alternative
+    // per unit, depth first with the last unit changing fastest; the keyword
+    // itself is among them. Members above U+FFFF are written as surrogate
+    // pairs, 0 and members above U+10FFFF not at all (search/variant_spelling.h).
+    // Their number is the product of the alternatives' counts, unbounded:
+    // GetHitPage does not go through this.
     void ExpandVariants(std::u16string_view keyword, std::vector<std::u16string>& spellings) const;
 
     // --- Result pages (search/hit_page.cpp) ---
     // The page of `record` with every occurrence of the keywords marked in
     // text part `scope` (0 full text, 1 main text, 2 annotations); with
-    // `variants`, the keyword's variant spellings too. Returns the number of
-    // hit anchors placed; 0 with `page` untouched when closed or the keyword
-    // is empty.
+    // `variants`, the keyword's variant spellings too: the page of the
+    // joined ExpandVariants spellings, but only the first kMaxHitSpellings
+    // of them (and the keyword itself) are highlighted (search/hit_page.h).
+    // Returns the number of hit anchors placed; 0 with `page` untouched when
+    // closed, the record cannot be read or the keyword holds no keyword.
     int GetHitPage(std::int32_t record, std::vector<std::uint8_t>& page,
                    const std::u16string& keyword, int scope, bool variants);
 
