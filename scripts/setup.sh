@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev libbz2-dev
   unicode-data
   sqlite3
+  libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev xvfb xauth fonts-noto-cjk
 )
 
 missing=()

@@ -1,0 +1,53 @@
+#include "app/book_app.h"
+
+#include <wx/cmdline.h>
+#include <wx/config.h>
+#include <wx/display.h>
+
+#include "app/main_frame.h"
+#include "app/webview_browser.h"
+#include "controls/ui_hooks.h"
+#include "controls/wx_text.h"
+#include "platform/paths.h"
+#include "res/resources.h"
+#include "search/notifier.h"
+
+bool CBookApp::OnInit() {
+    SetAppName(res::kAppTitle);
+    SetVendorName(res::kProfileVendor);
+    m_dataDir = platform::ExecutableDir();
+    if (!wxApp::OnInit()) return false;
+
+    wxConfigBase::Set(new wxConfig(res::kAppTitle, res::kProfileVendor));
+    SetUserNotifier([](const std::u16string& message) { ShowMessage(ToWx(message)); });
+    // Page files live in a folder of this process only, removed at exit.
+    m_tempFolder.Create(platform::TempDir());
+    const std::filesystem::path tempDir = m_tempFolder.Path();
+
+    auto* frame = new CMainFrame(m_dataDir, tempDir, [tempDir](wxWindow* parent) {
+        return std::make_unique<CWebViewBrowser>(parent, tempDir);
+    });
+    // Without a window manager nothing maximises: fill the screen anyway.
+    frame->SetSize(wxDisplay(0u).GetClientArea());
+    frame->Maximize();
+    frame->Show();
+    frame->Update();
+    return true;
+}
+
+int CBookApp::OnExit() {
+    m_tempFolder.Remove();
+    SetUserNotifier({});
+    return wxApp::OnExit();
+}
+
+void CBookApp::OnInitCmdLine(wxCmdLineParser& parser) {
+    wxApp::OnInitCmdLine(parser);
+    parser.AddOption("", "data", "folder of the data set (default: the program's folder)");
+}
+
+bool CBookApp::OnCmdLineParsed(wxCmdLineParser& parser) {
+    wxString folder;
+    if (parser.Found("data", &folder)) m_dataDir = std::filesystem::path(folder.utf8_string());
+    return wxApp::OnCmdLineParsed(parser);
+}

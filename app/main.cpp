@@ -1,0 +1,3 @@
+#include "app/book_app.h"
+
+wxIMPLEMENT_APP(CBookApp);

@@ -1,0 +1,182 @@
+#include "app/main_frame.h"
+
+#include <fstream>
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/statbmp.h>
+#include <wx/utils.h>
+
+#include "controls/scroll_toolbar.h"
+#include "controls/st_splitter_wnd.h"
+#include "panel/left_form.h"
+#include "platform/paths.h"
+#include "res/command_ids.h"
+#include "res/resources.h"
+
+using namespace res;
+
+namespace {
+constexpr int kFirstPaneId = 59648 - kIdBase;  // the first-pane id, held lower like the commands
+// Help opens this fixed file; a missing file does nothing visible.
+constexpr const char* kHelpFile = "c:\\Program Files (x86)\\dwtk\\help.chm";
+}  // namespace
+
+CMainFrame::CMainFrame(const std::filesystem::path& dataDir, const std::filesystem::path& tempDir,
+                       const CBookView::BrowserFactory& makeBrowser)
+    : wxFrame(nullptr, wxID_ANY, kAppTitle) {
+    m_wndToolBar = new CSCrollToolBar(this);
+    SetToolBar(m_wndToolBar);
+    SetTitle(kAppTitle);
+    wxIconBundle icons;
+    icons.AddIcon(AppIcon(128));
+    icons.AddIcon(AppIcon(143));
+    SetIcons(icons);
+    SetMenuBar(CreateMainMenu());
+    SetAcceleratorTable(CreateAccelerators());
+    OnCreateClient(dataDir, tempDir, makeBrowser);
+    BindCommands();
+    // Initial updates: the view starts blank, the panel fills its tree.
+    m_pBookView->OnInitialUpdate();
+    m_pLeftForm->OnInitialUpdate();
+}
+
+CMainFrame::~CMainFrame() {
+    // The companion program at the end; its result is not examined.
+    std::filesystem::path end = platform::ExecutableDir() / "end.exe";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(end, ec)) wxExecute(wxString(end.string()), wxEXEC_ASYNC);
+}
+
+void CMainFrame::OnCreateClient(const std::filesystem::path& dataDir, const std::filesystem::path& tempDir,
+                                const CBookView::BrowserFactory& makeBrowser) {
+    m_wndSplitter = new ST_SplitterWnd(0);
+    m_wndSplitter->Create(
+        this, [&](wxWindow* parent) { return m_pLeftForm = new CLeftForm(parent, dataDir, tempDir); },
+        [&](wxWindow* parent) { return m_pBookView = new CBookView(parent, makeBrowser); }, true, kFirstPaneId);
+    m_wndToolBar->m_pLeftForm = m_pLeftForm;
+    m_pLeftForm->m_pToolBar = m_wndToolBar;
+    m_pLeftForm->m_pBookView = m_pBookView;
+    // Clicking into either pane makes it the active one; toolbar clicks do not.
+    m_pBookView->m_onActivate = [this] { m_wndSplitter->SetActivePane(m_pBookView); };
+    m_pLeftForm->Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
+        m_wndSplitter->SetActivePane(m_pLeftForm);
+        event.Skip();
+    });
+}
+
+bool CMainFrame::IsBookViewActive() const { return m_wndSplitter->GetActivePane() == m_pBookView; }
+
+void CMainFrame::BindCommands() {
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, kIdAppExit);
+    Bind(wxEVT_MENU, &CMainFrame::OnEditCopy, this, kIdEditCopy);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateEditCopy, this, kIdEditCopy);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { if (!m_pBookView->IsBlank()) m_pBookView->OnSelectAll(); },
+         kIdSelectAll);
+    Bind(wxEVT_MENU, &CMainFrame::OnPrint, this, kIdPrint);
+    Bind(wxEVT_MENU, &CMainFrame::OnPrintSetup, this, kIdPrintSetup);
+    for (int id : {kIdSelectAll, kIdPrint, kIdPrintSetup})
+        Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateNeedsPage, this, id);
+    Bind(wxEVT_MENU, &CMainFrame::OnFilePrint, this, kIdFilePrint);
+    Bind(wxEVT_MENU, &CMainFrame::OnFileSave, this, kIdFileSave);
+
+    // Cut and paste: the page's own, while the reading view is active.
+    for (auto [id, command] : {std::pair{kIdEditCut, EditCommand::kCut}, std::pair{kIdEditPaste, EditCommand::kPaste}}) {
+        Bind(wxEVT_MENU, [this, command](wxCommandEvent&) {
+            if (IsBookViewActive() && m_pBookView->GetBrowser().CanEdit(command)) m_pBookView->GetBrowser().Edit(command);
+        }, id);
+    }
+    Bind(wxEVT_MENU, &CMainFrame::OnSwitchPane, this, kIdNextPane);
+    Bind(wxEVT_MENU, &CMainFrame::OnSwitchPane, this, kIdPrevPane);
+
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        m_wndToolBar->Show(!m_wndToolBar->IsShown());
+        SendSizeEvent();
+    }, kIdViewToolbar);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(m_wndToolBar->IsShown()); }, kIdViewToolbar);
+    // There is no status bar; its item stays unchecked and disabled.
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(false); event.Enable(false); }, kIdViewStatusBar);
+
+    // Reading through pages, volumes and hits, and showing all, arrive with
+    // the reading commands: disabled until then. So are new, open and undo,
+    // which have no handler.
+    for (int id : {kIdPrevPage, kIdNextPage, kIdPrevVolume, kIdNextVolume, kIdPrevHit, kIdNextHit, kIdShowAll,
+                   kIdFileNew, kIdFileOpen, kIdEditUndo})
+        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
+
+    Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, kIdAppAbout);
+    Bind(wxEVT_MENU, &CMainFrame::OnHelp, this, kIdHelp);
+}
+
+void CMainFrame::OnEditCopy(wxCommandEvent&) {
+    if (m_pBookView->IsBlank()) return;
+    if (IsBookViewActive())
+        m_pBookView->GetBrowser().Edit(EditCommand::kCopy);  // the page's own copy, without a limit
+    else
+        m_pBookView->OnCopyLimited();
+}
+
+void CMainFrame::OnUpdateEditCopy(wxUpdateUIEvent& event) {
+    event.Enable(!m_pBookView->IsBlank());
+}
+
+void CMainFrame::OnUpdateNeedsPage(wxUpdateUIEvent& event) { event.Enable(!m_pBookView->IsBlank()); }
+
+void CMainFrame::OnPrint(wxCommandEvent&) {
+    if (m_pBookView->IsBlank()) return;
+    const std::u16string empty;
+    m_pBookView->GetBrowser().ExecCommand(BrowserCommand::kPrint, CommandOption::kDontPromptUser,
+                                          IsBookViewActive() ? nullptr : &empty);
+}
+
+void CMainFrame::OnPrintSetup(wxCommandEvent&) {
+    if (m_pBookView->IsBlank()) return;
+    // With the reading view active it sets up the page; from the panel's
+    // side it previews the print.
+    m_pBookView->GetBrowser().ExecCommand(
+        IsBookViewActive() ? BrowserCommand::kPageSetup : BrowserCommand::kPrintPreview,
+        CommandOption::kDontPromptUser);
+}
+
+void CMainFrame::OnFilePrint(wxCommandEvent&) {
+    // Ctrl+P: the print dialog, only while the reading view is active.
+    if (IsBookViewActive() && !m_pBookView->IsBlank())
+        m_pBookView->GetBrowser().ExecCommand(BrowserCommand::kPrint, CommandOption::kDefault);
+}
+
+void CMainFrame::OnFileSave(wxCommandEvent&) {
+    // The document holds nothing: saving writes an empty file.
+    wxFileDialog dialog(this, wxString(), wxString(), wxString::FromUTF8("余計"), "*.*",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK) return;
+    std::ofstream(std::filesystem::path(dialog.GetPath().utf8_string()), std::ios::binary | std::ios::trunc);
+}
+
+void CMainFrame::OnSwitchPane(wxCommandEvent&) {
+    wxWindow* next = IsBookViewActive() ? static_cast<wxWindow*>(m_pLeftForm) : m_pBookView;
+    if (!next->IsShown()) return;
+    m_wndSplitter->SetActivePane(next);
+    if (next == m_pBookView && m_pBookView->GetBrowser().GetWindow())
+        m_pBookView->GetBrowser().GetWindow()->SetFocus();
+    else
+        m_pLeftForm->m_tree->SetFocus();
+}
+
+void CMainFrame::OnHelp(wxCommandEvent&) {
+    if (wxFileExists(kHelpFile)) wxLaunchDefaultApplication(kHelpFile);
+}
+
+void CMainFrame::OnAbout(wxCommandEvent&) {
+    CAboutDlg dialog(this);
+    dialog.ShowModal();
+}
+
+CAboutDlg::CAboutDlg(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, kAppTitle, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE) {
+    auto* picture = new wxStaticBitmap(this, wxID_ANY, AboutPicture(), wxPoint(0, 0));
+    SetClientSize(picture->GetSize());
+    CentreOnParent();
+    auto close = [this](wxMouseEvent&) { EndModal(wxID_OK); };
+    Bind(wxEVT_LEFT_UP, close);
+    picture->Bind(wxEVT_LEFT_UP, close);
+}

@@ -1,0 +1,12 @@
+// The listing file dwtk.txt: one line per contents record loaded, in file
+// order, written in UTF-8. Nothing reads it back.
+#pragma once
+
+#include <string>
+
+#include "search/contents.h"
+
+// The line of `record`: one tab for a book (level 2), two for a volume
+// (level 3), none otherwise; then "name=%s\tdocID=%d\tdocNo=%d\t
+// curFileName=%d\n".
+std::string ContentsListingLine(const ContentsRecord& record);

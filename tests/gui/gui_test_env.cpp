@@ -1,0 +1,68 @@
+#include "gui_test_env.h"
+
+#include <cstdio>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+
+#include "controls/ui_hooks.h"
+
+namespace guitest {
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return done();
+        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+        while (loop && loop->Pending()) loop->Dispatch();
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+void Pump(std::chrono::milliseconds time) {
+    PumpUntil([] { return false; }, time);
+}
+
+UiRecorder::UiRecorder() {
+    SetMessageHook([this](const wxString& text) { messages.push_back(text); });
+    SetPopupHook([this](wxWindow* owner, wxMenu& menu) {
+        menu.UpdateUI(owner);
+        std::vector<MenuItem> items;
+        for (wxMenuItem* item : menu.GetMenuItems())
+            items.push_back({item->GetId(), item->GetItemLabel(), item->IsEnabled()});
+        menus.push_back(items);
+    });
+}
+
+UiRecorder::~UiRecorder() {
+    SetMessageHook({});
+    SetPopupHook({});
+}
+
+void WriteContents(const testlib::TempDir& dir, const std::vector<ContentsRecord>& records) {
+    std::vector<std::uint8_t> bytes(records.size() * kContentsRecordSize);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        EncodeContentsRecord(records[i], bytes.data() + i * kContentsRecordSize);
+    dir.Write("dwtk.dir", bytes);
+}
+
+std::string PageName(int number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "vol\\%04d.htm", number);
+    return name;
+}
+
+CurrentFolder::CurrentFolder(const std::filesystem::path& dir) : m_previous(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+}
+
+CurrentFolder::~CurrentFolder() {
+    std::error_code ec;
+    std::filesystem::current_path(m_previous, ec);
+}
+
+}  // namespace guitest
