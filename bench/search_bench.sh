@@ -89,7 +89,8 @@ def query_bench(name):
         if "_median" in line:
             cells = line.split(",")
             label = cells[0].strip('"').replace("_median", "")
-            result[label] = (float(cells[2]) / 1e6, float(cells[7]) if cells[7] else 0.0)  # ms, bytes/s
+            # name, iterations, real_time (ms), cpu_time, time_unit, bytes_per_second, ...
+            result[label] = (float(cells[2]), float(cells[5]) if cells[5] else 0.0)
     return result
 
 for name in ["x1", "x5"]:
