@@ -43,6 +43,9 @@ CLeftForm::CLeftForm(wxWindow* parent, const std::filesystem::path& dataDir, con
         m_strResultFileB = tempDir / "windows2.html";
     }
     m_index.Open(platform::PathToU16(dataDir), u"Index", CIndex::kFullText);
+    // A compact CJK face, so the texts fit the fixed control heights.
+    wxFont font(wxFontInfo(9).FaceName("Noto Sans CJK JP"));
+    if (font.IsOk()) SetFont(font);
     CreateControls();
     Bind(wxEVT_PAINT, &CLeftForm::OnPaint, this);
     Bind(wxEVT_SIZE, &CLeftForm::OnSize, this);

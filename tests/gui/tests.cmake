@@ -21,3 +21,6 @@ add_test(NAME gui_end_to_end_tests
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gui/run_under_xvfb.sh $<TARGET_FILE:gui_end_to_end_tests>)
 set_tests_properties(gui_end_to_end_tests PROPERTIES
   ENVIRONMENT "VELLUMINE_SAMPLE_DIR=${CMAKE_BINARY_DIR}/bin")
+# Under LeakSanitizer the system's GUI libraries' own leaks are suppressed.
+set_property(TEST gui_tests gui_end_to_end_tests APPEND PROPERTY
+  ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/gui/lsan.supp")
