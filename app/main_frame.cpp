@@ -97,10 +97,15 @@ void CMainFrame::BindCommands() {
     // There is no status bar; its item stays unchecked and disabled.
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(false); event.Enable(false); }, kIdViewStatusBar);
 
-    // Reading through pages, volumes and hits, and showing all, arrive with
-    // the reading commands: disabled until then. So are new, open and undo,
-    // which have no handler.
-    for (int id : {kIdPrevPage, kIdNextPage, kIdPrevVolume, kIdNextVolume, kIdPrevHit, kIdNextHit, kIdShowAll,
+    // Show all: hide the panel so that the page fills the window, or show it
+    // again at its former width. Always enabled.
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_wndSplitter->ToggleSide(0); }, kIdShowAll);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, kIdShowAll);
+
+    // Reading through pages, volumes and hits arrives with the reading
+    // commands: disabled until then. So are new, open and undo, which have
+    // no handler.
+    for (int id : {kIdPrevPage, kIdNextPage, kIdPrevVolume, kIdNextVolume, kIdPrevHit, kIdNextHit,
                    kIdFileNew, kIdFileOpen, kIdEditUndo})
         Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
 

@@ -331,9 +331,10 @@ TEST_F(MainWindowTest, CommandsWaitForAPageAndReadingCommandsWaitForTheirIssue) 
     for (int id : {kIdEditCopy, kIdSelectAll, kIdPrint, kIdPrintSetup}) EXPECT_FALSE(Enabled(id)) << id;
     panel->m_tree->SelectItem(ItemOfSlot(3));
     for (int id : {kIdEditCopy, kIdSelectAll, kIdPrint, kIdPrintSetup}) EXPECT_TRUE(Enabled(id)) << id;
-    for (int id : {kIdPrevPage, kIdNextPage, kIdPrevVolume, kIdNextVolume, kIdPrevHit, kIdNextHit, kIdShowAll,
+    for (int id : {kIdPrevPage, kIdNextPage, kIdPrevVolume, kIdNextVolume, kIdPrevHit, kIdNextHit,
                    kIdViewStatusBar})
         EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_TRUE(Enabled(kIdShowAll));
     EXPECT_FALSE(panel->m_btnSearch->IsEnabled());
 }
 
@@ -434,7 +435,7 @@ TEST_F(MainWindowTest, SplitterHidesAndShowsThePanelAndWritesItsLayout) {
     const int viewWidth = view->GetSize().x;
 
     splitter->SetActivePane(panel);
-    splitter->ToggleSide(0);
+    Command(kIdShowAll);
     guitest::Pump();
     EXPECT_FALSE(panel->IsShown());
     EXPECT_EQ(splitter->GetActivePane(), view);
@@ -444,7 +445,7 @@ TEST_F(MainWindowTest, SplitterHidesAndShowsThePanelAndWritesItsLayout) {
     splitter->SaveToProfile();
     EXPECT_EQ(config->Read("/SplitterWnd/Panes_0"), wxString::Format("0 260 -1 %d", viewWidth));
 
-    splitter->ToggleSide(0);
+    Command(kIdShowAll);
     guitest::Pump();
     EXPECT_TRUE(panel->IsShown());
     EXPECT_EQ(panel->GetSize().x, 260);
