@@ -229,6 +229,52 @@ std::string ManyVolumes(int count) {
     return SourceWithVolumes(volumes).dump();
 }
 
+// Pages on which several lists fill a block at once, the characters in
+// alternating order: blocks are numbered by where in its page each list's
+// character first occurs (門 before its group, 門门).
+json AlternatingSource() {
+    json pages = json::array();
+    for (int i = 0; i < 200; ++i)
+        pages.push_back({{"body", {(i == 0 ? "门" : "") + Repeat(i % 2 ? "門之" : "之門", 60)}}});
+    return SourceWithVolumes({{{"name", "v"}, {"pages", pages}}});
+}
+
+// Builds `source` one page at a time without threads, then in batches and
+// with threads, and expects the same files.
+void CompareBatchings(const std::string& source, const VariantGroups& groups) {
+    auto build = [&](bool threads, std::uint32_t batchPages) {
+        testlib::TempDir dir;
+        BuildOptions options;
+        options.threads = threads;
+        options.batchPages = batchPages;
+        BuildResult result = BuildJson(source, dir.Path(), groups, options);
+        EXPECT_TRUE(result.ok) << result.error;
+        return Snapshot(dir.Path());
+    };
+    const auto reference = build(false, 1);
+    ASSERT_EQ(reference.size(), CCollectionWriter::kFileNames.size());
+    const struct {
+        bool threads;
+        std::uint32_t batchPages;
+    } cases[] = {{false, 2}, {false, 7}, {false, 1024}, {true, 1}, {true, 7}, {true, 1024}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.threads ? "threads, " : "no threads, ") +
+                     std::to_string(c.batchPages) + " pages a batch");
+        EXPECT_TRUE(build(c.threads, c.batchPages) == reference);
+    }
+}
+
+// The index files do not depend on how the pages are batched or whether
+// the file sets are written on threads of their own: one page at a time
+// without threads is the reference. In the round-trip source, batches of 2
+// and 7 pages end inside the long volume, where a variant group gets its
+// second member and copies the first member's list.
+TEST(CollectionWriter, BatchedAndThreadedWritingGiveTheSameFiles) {
+    const VariantGroups groups = TestGroups();
+    for (const json& source : {RoundTripSource(), AlternatingSource()})
+        CompareBatchings(source.dump(), groups);
+}
+
 // 4,194,305 indexed characters, none repeated often enough to hit the
 // per-character limit first.
 std::string HugePage() {

@@ -56,7 +56,10 @@ bool CCollectionWriter::Begin(const fs::path& outDir, std::string* error) {
     m_begun = true;
     if (!m_store.Open(m_tempDir, error)) return false;
     for (int set = 0; set < 3; ++set) {
-        m_postings[set] = std::make_unique<CPostingWriter>(m_groups.groupOfId);
+        PostingWriterOptions options;
+        options.threaded = m_options.threads;
+        options.batchPages = m_options.batchPages;
+        m_postings[set] = std::make_unique<CPostingWriter>(m_groups.groupOfId, options);
         if (!m_postings[set]->Open(m_tempDir / (std::string(kIndexBases[set]) + "-idx.m"), error))
             return false;
     }

@@ -28,6 +28,10 @@ struct BuildOptions {
     std::filesystem::path textsPath;
     // The largest size of the page content file (tests lower it).
     std::uint64_t maxContentBytes = 0xFFFFFFFFu;
+    // How the three index file sets are written: each on a thread of its
+    // own, in batches of this many pages (the output is the same either way).
+    bool threads = true;
+    std::uint32_t batchPages = CPostingWriter::kMaxBatchPages;
 };
 
 struct BuildStats {

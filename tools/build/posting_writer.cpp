@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "search/code_converter.h"
 #include "search/posting_format.h"
@@ -14,18 +15,89 @@ using postings::kMaxPositionBytes;
 using postings::kNoList;
 using postings::kVariantGroupBase;
 
+namespace {
+
+// A packed occurrence: page within the batch above, position below.
+constexpr unsigned kPositionBits = 22;
+constexpr std::uint32_t kPositionMask = (1u << kPositionBits) - 1;
+static_assert(kMaxNumber == kPositionMask);
+
+// A page of at most this many characters cannot give one ID more than
+// 65,535 position bytes (a position takes at most 3).
+constexpr std::size_t kPageLengthWithinLimits = kMaxPositionBytes / 3;
+
+// Blocks allocated at once, and blocks written with one call.
+constexpr std::size_t kBlocksPerChunk = 64;
+constexpr std::size_t kBlocksPerWrite = 256;
+
+// postings::PutNumber into raw memory; returns the end.
+inline std::uint8_t* PutNumberAt(std::uint8_t* out, std::uint32_t value) {
+    if (value < 0x80) {
+        *out++ = static_cast<std::uint8_t>(value);
+    } else if (value < 0x4000) {
+        *out++ = static_cast<std::uint8_t>(0x80 | (value >> 8));
+        *out++ = static_cast<std::uint8_t>(value);
+    } else {
+        *out++ = static_cast<std::uint8_t>(0xC0 | (value >> 16));
+        *out++ = static_cast<std::uint8_t>(value >> 8);
+        *out++ = static_cast<std::uint8_t>(value);
+    }
+    return out;
+}
+
+// One page entry of packed occurrences [begin, end) (one page, positions
+// increasing), `size` bytes long, written at `out`.
+inline void PutEntry(std::uint8_t* out, std::uint32_t delta, std::uint32_t positionBytes,
+                     const std::uint32_t* begin, const std::uint32_t* end) {
+    out = PutNumberAt(out, delta);
+    *out++ = static_cast<std::uint8_t>(positionBytes);
+    *out++ = static_cast<std::uint8_t>(positionBytes >> 8);
+    std::uint32_t previous = 0;
+    for (const std::uint32_t* p = begin; p != end; ++p) {
+        const std::uint32_t position = *p & kPositionMask;
+        out = PutNumberAt(out, position - previous);
+        previous = position;
+    }
+}
+
+std::string Describe(std::uint32_t id, std::uint32_t codePoint) {
+    return id >= kVariantGroupBase ? "variant group " + std::to_string(id - kVariantGroupBase) +
+                                         " (with " + CodePointName(codePoint) + ")"
+                                   : "character " + CodePointName(codePoint);
+}
+
+}  // namespace
+
 std::string CodePointName(std::uint32_t codePoint) {
     char text[16];
     std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(codePoint));
     return text;
 }
 
-CPostingWriter::CPostingWriter(const std::vector<std::int32_t>& groupOfId)
+void CPostingWriter::Batch::Clear() {
+    pages.clear();
+    pageEnd.clear();
+    ids.clear();
+    copies.clear();
+    ownFrom.clear();
+}
+
+CPostingWriter::CPostingWriter(const std::vector<std::int32_t>& groupOfId,
+                               PostingWriterOptions options)
     : m_groupOfId(groupOfId),
-      m_lists(kIdCount),
+      m_options(options),
       m_groups(postings::kMaxVariantGroups),
-      m_slotOfId(kIdCount),
-      m_stampOfId(kIdCount, 0) {}
+      m_groupStamp(postings::kMaxVariantGroups, 0),
+      m_groupFirst(postings::kMaxVariantGroups, 0),
+      m_groupMixed(postings::kMaxVariantGroups, 0),
+      m_filling(std::make_unique<Batch>()),
+      m_lists(kIdCount),
+      m_ownList(postings::kMaxVariantGroups, 0),
+      m_count(kIdCount, 0) {
+    m_options.batchPages = std::clamp<std::uint32_t>(m_options.batchPages, 1, kMaxBatchPages);
+}
+
+CPostingWriter::~CPostingWriter() { StopThread(); }
 
 bool CPostingWriter::Open(const std::filesystem::path& postingsPath, std::string* error) {
     m_postingsPath = postingsPath;
@@ -34,116 +106,65 @@ bool CPostingWriter::Open(const std::filesystem::path& postingsPath, std::string
         *error = postingsPath.string() + ": cannot be created";
         return false;
     }
+    if (m_options.threaded) m_thread = std::thread(&CPostingWriter::ThreadMain, this);
     return true;
 }
 
-bool CPostingWriter::WriteBlock(std::uint32_t number, const std::uint8_t* bytes,
-                                std::string* error) {
-    // Blocks are appended in number order; a seek is needed only after a
-    // list was read back.
-    if (!m_atEnd) {
-        m_postings.seekp(static_cast<std::streamoff>(number) * kBlockSize);
-        m_atEnd = true;
-    }
-    m_postings.write(reinterpret_cast<const char*>(bytes), kBlockSize);
-    if (!m_postings) {
-        *error = m_postingsPath.string() + ": write failed";
-        return false;
-    }
-    return true;
-}
+// ---- Collecting ----------------------------------------------------------
 
-bool CPostingWriter::FlushBlock(List& list, std::string* error) {
-    if (m_nextBlock.size() >= kNoList) {
-        *error = "the postings file would exceed 4,294,967,295 blocks";
-        return false;
+bool CPostingWriter::CheckPage(std::uint32_t page, const std::vector<std::uint32_t>& characters,
+                               bool checkGaps, std::string* error) {
+    // The page's IDs in order of first occurrence (a character, then its
+    // group), as the page-at-a-time writer met them, with what each entry
+    // would take. A group still an alias is checked too: it has the same
+    // positions and gap as its one member, which comes first and fails first.
+    struct Slot {
+        std::uint32_t id, codePoint, count, bytes, lastPosition;
+    };
+    std::vector<Slot> slots;
+    std::vector<std::uint32_t> slotOfId(kIdCount, kNoList);
+    auto visit = [&](std::uint32_t id, std::uint32_t codePoint, std::uint32_t position) {
+        if (slotOfId[id] == kNoList) {
+            slotOfId[id] = static_cast<std::uint32_t>(slots.size());
+            slots.push_back({id, codePoint, 0, 0, 0});
+        }
+        Slot& slot = slots[slotOfId[id]];
+        slot.bytes += static_cast<std::uint32_t>(
+            postings::NumberLength(position - (slot.count ? slot.lastPosition : 0)));
+        ++slot.count;
+        slot.lastPosition = position;
+    };
+    for (std::uint32_t position = 0; position < characters.size(); ++position) {
+        const auto id = static_cast<std::uint32_t>(CCodeConverter::GetCharId(characters[position]));
+        visit(id, characters[position], position);
+        if (std::int32_t g = m_groupOfId[id]; g >= 0)
+            visit(kVariantGroupBase + static_cast<std::uint32_t>(g), characters[position], position);
     }
-    const auto number = static_cast<std::uint32_t>(m_nextBlock.size());
-    list.block.resize(kBlockSize, 0);
-    if (!WriteBlock(number, list.block.data(), error)) return false;
-    m_nextBlock.push_back(kNoList);
-    if (list.lastBlock == kNoList) list.firstBlock = number;
-    else m_nextBlock[list.lastBlock] = number;
-    list.lastBlock = number;
-    list.block.clear();
-    return true;
-}
-
-bool CPostingWriter::AppendBytes(List& list, const std::uint8_t* bytes, std::size_t count,
-                                 std::string* error) {
-    if (list.block.capacity() < kBlockSize) list.block.reserve(kBlockSize);
-    while (count > 0) {
-        const std::size_t n = std::min<std::size_t>(count, kBlockSize - list.block.size());
-        list.block.insert(list.block.end(), bytes, bytes + n);
-        bytes += n;
-        count -= n;
-        if (list.block.size() == kBlockSize && !FlushBlock(list, error)) return false;
-    }
-    return true;
-}
-
-bool CPostingWriter::CopyList(const List& from, List& to, std::string* error) {
-    std::vector<std::uint8_t> block(kBlockSize);
-    for (std::uint32_t b = from.firstBlock; b != kNoList; b = m_nextBlock[b]) {
-        m_postings.flush();
-        m_postings.seekg(static_cast<std::streamoff>(b) * kBlockSize);
-        m_postings.read(reinterpret_cast<char*>(block.data()), kBlockSize);
-        m_atEnd = false;
-        if (!m_postings) {
-            *error = m_postingsPath.string() + ": read back failed";
+    for (const Slot& slot : slots) {
+        if (checkGaps) {
+            // The writer is drained: the lists hold every page before this one.
+            const List* list = &m_lists[slot.id];
+            if (slot.id >= kVariantGroupBase) {
+                const Group& group = m_groups[slot.id - kVariantGroupBase];
+                if (!group.ownList)
+                    list = group.aliasOf == -1 ? nullptr : &m_lists[group.aliasOf];
+            }
+            const std::uint32_t delta =
+                list && list->hasEntries ? page - list->lastPage : page;
+            if (delta > kMaxNumber) {
+                *error = Describe(slot.id, slot.codePoint) +
+                         " is missing from more than 4,194,303 pages in a row before this one; "
+                         "a posting list cannot skip that many";
+                return false;
+            }
+        }
+        if (slot.bytes > kMaxPositionBytes) {
+            *error = Describe(slot.id, slot.codePoint) + " occurs " + std::to_string(slot.count) +
+                     " times, taking " + std::to_string(slot.bytes) +
+                     " position bytes; one page may take at most 65,535";
             return false;
         }
-        if (!AppendBytes(to, block.data(), block.size(), error)) return false;
     }
-    if (!AppendBytes(to, from.block.data(), from.block.size(), error)) return false;
-    to.lastPage = from.lastPage;
-    to.hasEntries = from.hasEntries;
-    return true;
-}
-
-bool CPostingWriter::AppendEntry(std::uint32_t id, std::uint32_t page,
-                                 const std::uint32_t* positions, std::size_t count,
-                                 std::uint32_t codePoint, std::string* error) {
-    List& list = m_lists[id];
-    const std::uint32_t delta = list.hasEntries ? page - list.lastPage : page;
-    auto what = [&] {
-        return id >= kVariantGroupBase
-                   ? "variant group " + std::to_string(id - kVariantGroupBase) + " (with " +
-                         CodePointName(codePoint) + ")"
-                   : "character " + CodePointName(codePoint);
-    };
-    if (delta > kMaxNumber) {
-        *error = what() + " is missing from more than 4,194,303 pages in a row before this one; "
-                          "a posting list cannot skip that many";
-        return false;
-    }
-    std::size_t bytes = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        bytes += postings::NumberLength(positions[i] - (i ? positions[i - 1] : 0));
-    if (bytes > kMaxPositionBytes) {
-        *error = what() + " occurs " + std::to_string(count) + " times, taking " +
-                 std::to_string(bytes) + " position bytes; one page may take at most 65,535";
-        return false;
-    }
-    auto encode = [&](std::vector<std::uint8_t>& out) {
-        postings::PutNumber(out, delta);
-        out.push_back(static_cast<std::uint8_t>(bytes));
-        out.push_back(static_cast<std::uint8_t>(bytes >> 8));
-        for (std::size_t i = 0; i < count; ++i)
-            postings::PutNumber(out, positions[i] - (i ? positions[i - 1] : 0));
-    };
-    // Most entries fit in the current block and are encoded in place; one
-    // that straddles a block boundary goes through the scratch buffer.
-    if (list.block.capacity() < kBlockSize) list.block.reserve(kBlockSize);
-    if (list.block.size() + postings::NumberLength(delta) + 2 + bytes < kBlockSize) {
-        encode(list.block);
-    } else {
-        m_entry.clear();
-        encode(m_entry);
-        if (!AppendBytes(list, m_entry.data(), m_entry.size(), error)) return false;
-    }
-    list.lastPage = page;
-    list.hasEntries = true;
     return true;
 }
 
@@ -155,80 +176,345 @@ bool CPostingWriter::AddPage(std::uint32_t page, const std::vector<std::uint32_t
                  " indexed characters; positions stop at 4,194,303";
         return false;
     }
-    // Counting sort of the page's occurrences by ID: slots in order of first
-    // occurrence, positions in increasing order within each slot.
+    // Limits: only a long page can pass the position bytes, only a page
+    // beyond 4,194,303 can follow a gap that long (checked against the
+    // lists, so everything before it is written first).
+    const bool checkGaps = page > kMaxNumber;
+    if (checkGaps && !Drain(error)) return false;
+    if ((checkGaps || characters.size() > kPageLengthWithinLimits) &&
+        !CheckPage(page, characters, checkGaps, error))
+        return false;
+
+    // IDs into the batch; the groups met, by first occurrence, with whether
+    // more than one member occurs.
     if (++m_stamp == 0) {
-        std::fill(m_stampOfId.begin(), m_stampOfId.end(), 0);
+        std::fill(m_groupStamp.begin(), m_groupStamp.end(), 0);
         m_stamp = 1;
     }
-    m_pageIds.clear();
-    m_slotFill.clear();
-    auto count = [&](std::uint32_t id) {
-        if (m_stampOfId[id] != m_stamp) {
-            m_stampOfId[id] = m_stamp;
-            m_slotOfId[id] = static_cast<std::uint32_t>(m_pageIds.size());
-            m_pageIds.push_back(id);
-            m_slotFill.push_back(0);
-        }
-        ++m_slotFill[m_slotOfId[id]];
-    };
+    m_pageGroups.clear();
+    std::vector<std::uint32_t>& ids = m_filling->ids;
+    const std::size_t start = ids.size();
+    ids.resize(start + characters.size());
+    std::uint32_t* out = ids.data() + start;
     for (std::uint32_t cp : characters) {
         const auto id = static_cast<std::uint32_t>(CCodeConverter::GetCharId(cp));
-        count(id);
-        if (std::int32_t g = m_groupOfId[id]; g >= 0)
-            count(kVariantGroupBase + static_cast<std::uint32_t>(g));
+        *out++ = id;
+        const std::int32_t g = m_groupOfId[id];
+        if (g < 0 || m_groups[g].ownList) continue;
+        if (m_groupStamp[g] != m_stamp) {
+            m_groupStamp[g] = m_stamp;
+            m_groupFirst[g] = id;
+            m_groupMixed[g] = 0;
+            m_pageGroups.push_back(static_cast<std::uint32_t>(g));
+        } else if (m_groupFirst[g] != id) {
+            m_groupMixed[g] = 1;
+        }
     }
-    const std::size_t slots = m_pageIds.size();
-    m_slotStart.resize(slots + 1);
-    m_slotStart[0] = 0;
-    for (std::size_t s = 0; s < slots; ++s) {
-        m_slotStart[s + 1] = m_slotStart[s] + m_slotFill[s];
-        m_slotFill[s] = m_slotStart[s];
-    }
-    m_slotPositions.resize(m_slotStart[slots]);
-    for (std::uint32_t pos = 0; pos < characters.size(); ++pos) {
-        const auto id = static_cast<std::uint32_t>(CCodeConverter::GetCharId(characters[pos]));
-        m_slotPositions[m_slotFill[m_slotOfId[id]]++] = pos;
-        if (std::int32_t g = m_groupOfId[id]; g >= 0)
-            m_slotPositions[m_slotFill[m_slotOfId[kVariantGroupBase + static_cast<std::uint32_t>(g)]]++] = pos;
-    }
-
-    // Groups first: a group that stops being an alias copies its member's
-    // list as it stood before this page. A group still an alias writes
-    // nothing (marked by an empty slot).
-    for (std::size_t s = 0; s < slots; ++s) {
-        const std::uint32_t id = m_pageIds[s];
-        if (id < kVariantGroupBase) continue;
-        Group& group = m_groups[id - kVariantGroupBase];
-        if (group.ownList) continue;
-        const std::uint32_t* begin = &m_slotPositions[m_slotStart[s]];
-        const std::uint32_t* end = &m_slotPositions[0] + m_slotStart[s + 1];
-        const std::uint32_t first = characters[*begin];
-        bool single = true;
-        for (const std::uint32_t* p = begin; p != end && single; ++p) single = characters[*p] == first;
-        const auto firstId = CCodeConverter::GetCharId(first);
-        if (single && (group.aliasOf == -1 || group.aliasOf == firstId)) {
-            group.aliasOf = firstId;
-            m_pageIds[s] = kNoList;
+    // A group with one member so far stays an alias of it; otherwise it
+    // gets a list of its own from this page on, starting as a copy of the
+    // member's list so far if there was one.
+    m_pageOwn.clear();
+    m_pageCopies.clear();
+    for (std::uint32_t g : m_pageGroups) {
+        Group& group = m_groups[g];
+        const auto first = static_cast<std::int32_t>(m_groupFirst[g]);
+        if (!m_groupMixed[g] && (group.aliasOf == -1 || group.aliasOf == first)) {
+            group.aliasOf = first;
             continue;
         }
         group.ownList = true;
-        if (group.aliasOf != -1 && !CopyList(m_lists[group.aliasOf], m_lists[id], error))
-            return false;
+        m_pageOwn.push_back(g);
+        if (group.aliasOf != -1)
+            m_pageCopies.emplace_back(kVariantGroupBase + g,
+                                      static_cast<std::uint32_t>(group.aliasOf));
     }
-    for (std::size_t s = 0; s < slots; ++s) {
-        if (m_pageIds[s] == kNoList) continue;
-        const std::uint32_t* begin = &m_slotPositions[m_slotStart[s]];
-        if (!AppendEntry(m_pageIds[s], page, begin, m_slotStart[s + 1] - m_slotStart[s],
-                         characters[*begin], error))
-            return false;
+    // A copy is the member's list before this page: the batch ends before it.
+    if (!m_pageCopies.empty() && !m_filling->pages.empty()) {
+        m_pageIds.assign(ids.begin() + static_cast<std::ptrdiff_t>(start), ids.end());
+        ids.resize(start);
+        if (!Submit(error)) return false;
+        m_filling->ids.assign(m_pageIds.begin(), m_pageIds.end());
+    }
+    Batch& batch = *m_filling;
+    batch.pages.push_back(page);
+    batch.pageEnd.push_back(static_cast<std::uint32_t>(batch.ids.size()));
+    batch.copies.insert(batch.copies.end(), m_pageCopies.begin(), m_pageCopies.end());
+    batch.ownFrom.insert(batch.ownFrom.end(), m_pageOwn.begin(), m_pageOwn.end());
+    if (batch.pages.size() >= m_options.batchPages ||
+        batch.ids.size() >= m_options.batchOccurrences)
+        return Submit(error);
+    return true;
+}
+
+bool CPostingWriter::Submit(std::string* error) {
+    if (m_filling->pages.empty()) return true;
+    if (!m_thread.joinable()) {
+        const bool ok = WriteBatch(*m_filling, error);
+        m_filling->Clear();
+        return ok;
+    }
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [&] { return !m_queued || !m_threadError.empty(); });
+    if (!m_threadError.empty()) {
+        *error = m_threadError;
+        return false;
+    }
+    m_queued = std::move(m_filling);
+    m_filling = m_spare ? std::move(m_spare) : std::make_unique<Batch>();
+    m_changed.notify_all();
+    return true;
+}
+
+bool CPostingWriter::Drain(std::string* error) {
+    if (!Submit(error)) return false;
+    if (!m_thread.joinable()) return true;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [&] { return (!m_queued && !m_busy) || !m_threadError.empty(); });
+    if (!m_threadError.empty()) {
+        *error = m_threadError;
+        return false;
     }
     return true;
 }
 
+void CPostingWriter::StopThread() {
+    if (!m_thread.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+void CPostingWriter::ThreadMain() {
+    for (;;) {
+        std::unique_ptr<Batch> batch;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_changed.wait(lock, [&] { return m_queued || m_stop; });
+            if (m_stop) return;  // Finish drains first; an abandoned build drops the rest
+            batch = std::move(m_queued);
+            m_busy = true;
+            m_changed.notify_all();
+        }
+        std::string error;
+        bool ok = false;
+        try {
+            ok = WriteBatch(*batch, &error);
+        } catch (const std::exception& e) {
+            error = m_postingsPath.string() + ": " + e.what();
+        }
+        batch->Clear();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!ok) m_threadError = error.empty() ? m_postingsPath.string() + ": write failed" : error;
+        m_spare = std::move(batch);
+        m_busy = false;
+        m_changed.notify_all();
+        if (!ok) return;
+    }
+}
+
+// ---- Writing -------------------------------------------------------------
+
+std::uint8_t* CPostingWriter::NewBlock() {
+    if (m_freeBlocks.empty()) {
+        m_blockChunks.push_back(
+            std::make_unique_for_overwrite<std::uint8_t[]>(kBlocksPerChunk * kBlockSize));
+        for (std::size_t i = kBlocksPerChunk; i-- > 0;)
+            m_freeBlocks.push_back(m_blockChunks.back().get() + i * kBlockSize);
+    }
+    std::uint8_t* block = m_freeBlocks.back();
+    m_freeBlocks.pop_back();
+    return block;
+}
+
+void CPostingWriter::AppendBytes(std::uint32_t id, const std::uint8_t* bytes, std::size_t count,
+                                 std::uint64_t order) {
+    List& list = m_lists[id];
+    if (!list.block) list.block = NewBlock();
+    while (count > 0) {
+        const std::size_t n = std::min<std::size_t>(count, kBlockSize - list.fill);
+        std::memcpy(list.block + list.fill, bytes, n);
+        list.fill += static_cast<std::uint32_t>(n);
+        bytes += n;
+        count -= n;
+        if (list.fill == kBlockSize) {
+            m_pending.push_back({order, id, list.block});
+            list.block = NewBlock();
+            list.fill = 0;
+        }
+    }
+}
+
+bool CPostingWriter::Commit(std::string* error) {
+    if (m_pending.empty()) return true;
+    // Blocks of one list keep their order (they were filled in it).
+    std::stable_sort(m_pending.begin(), m_pending.end(),
+                     [](const Pending& a, const Pending& b) { return a.order < b.order; });
+    const auto first = static_cast<std::uint32_t>(m_nextBlock.size());
+    for (const Pending& p : m_pending) {
+        if (m_nextBlock.size() >= kNoList) {
+            *error = "the postings file would exceed 4,294,967,295 blocks";
+            return false;
+        }
+        const auto number = static_cast<std::uint32_t>(m_nextBlock.size());
+        m_nextBlock.push_back(kNoList);
+        List& list = m_lists[p.id];
+        if (list.lastBlock == kNoList) list.firstBlock = number;
+        else m_nextBlock[list.lastBlock] = number;
+        list.lastBlock = number;
+    }
+    // Blocks are appended in number order; a seek is needed only after a
+    // list was read back.
+    if (!m_atEnd) {
+        m_postings.seekp(static_cast<std::streamoff>(first) * kBlockSize);
+        m_atEnd = true;
+    }
+    for (std::size_t i = 0; i < m_pending.size(); i += kBlocksPerWrite) {
+        const std::size_t n = std::min(kBlocksPerWrite, m_pending.size() - i);
+        m_out.resize(n * kBlockSize);
+        for (std::size_t j = 0; j < n; ++j) {
+            std::memcpy(&m_out[j * kBlockSize], m_pending[i + j].block, kBlockSize);
+            m_freeBlocks.push_back(m_pending[i + j].block);
+        }
+        m_postings.write(reinterpret_cast<const char*>(m_out.data()),
+                         static_cast<std::streamsize>(m_out.size()));
+    }
+    m_pending.clear();
+    if (!m_postings) {
+        *error = m_postingsPath.string() + ": write failed";
+        return false;
+    }
+    return true;
+}
+
+bool CPostingWriter::CopyList(std::uint32_t from, std::uint32_t to, std::string* error) {
+    std::vector<std::uint8_t> block(kBlockSize);
+    for (std::uint32_t b = m_lists[from].firstBlock; b != kNoList; b = m_nextBlock[b]) {
+        m_postings.flush();
+        m_postings.seekg(static_cast<std::streamoff>(b) * kBlockSize);
+        m_postings.read(reinterpret_cast<char*>(block.data()), kBlockSize);
+        m_atEnd = false;
+        if (!m_postings) {
+            *error = m_postingsPath.string() + ": read back failed";
+            return false;
+        }
+        AppendBytes(to, block.data(), block.size(), 0);
+    }
+    const List& source = m_lists[from];
+    AppendBytes(to, source.block, source.fill, 0);
+    m_lists[to].lastPage = source.lastPage;
+    m_lists[to].hasEntries = source.hasEntries;
+    return true;
+}
+
+bool CPostingWriter::WriteBatch(Batch& batch, std::string* error) {
+    // Copies come before the first page's entries, in the order of their
+    // groups' first occurrence there.
+    if (!batch.copies.empty()) {
+        for (const auto& [group, member] : batch.copies)
+            if (!CopyList(member, group, error)) return false;
+        if (!Commit(error)) return false;
+    }
+    for (std::uint32_t g : batch.ownFrom) m_ownList[g] = 1;
+
+    // Occurrences per ID: a character, and its group when the group has a
+    // list of its own.
+    const std::uint32_t* ids = batch.ids.data();
+    const std::size_t idCount = batch.ids.size();
+    m_touched.clear();
+    for (std::size_t i = 0; i < idCount; ++i) {
+        const std::uint32_t id = ids[i];
+        if (m_count[id]++ == 0) m_touched.push_back(id);
+        const std::int32_t g = m_groupOfId[id];
+        if (g >= 0 && m_ownList[g]) {
+            const std::uint32_t group = kVariantGroupBase + static_cast<std::uint32_t>(g);
+            if (m_count[group]++ == 0) m_touched.push_back(group);
+        }
+    }
+    // Regions of the occurrence array; m_count becomes each ID's cursor.
+    m_regionStart.resize(m_touched.size() + 1);
+    std::uint32_t total = 0;
+    for (std::size_t t = 0; t < m_touched.size(); ++t) {
+        std::uint32_t& count = m_count[m_touched[t]];
+        m_regionStart[t] = total;
+        total += count;
+        count = m_regionStart[t];
+    }
+    m_regionStart[m_touched.size()] = total;
+    if (m_occurrences.size() < total) m_occurrences.resize(total);
+    std::uint32_t* occurrences = m_occurrences.data();
+    std::uint32_t begin = 0;
+    for (std::uint32_t k = 0; k < batch.pages.size(); ++k) {
+        const std::uint32_t end = batch.pageEnd[k];
+        for (std::uint32_t i = begin; i < end; ++i) {
+            const std::uint32_t id = ids[i];
+            const std::uint32_t packed = k << kPositionBits | (i - begin);
+            occurrences[m_count[id]++] = packed;
+            const std::int32_t g = m_groupOfId[id];
+            if (g >= 0 && m_ownList[g])
+                occurrences[m_count[kVariantGroupBase + static_cast<std::uint32_t>(g)]++] = packed;
+        }
+        begin = end;
+    }
+
+    // Each ID's entries for the whole batch, one per page.
+    for (std::size_t t = 0; t < m_touched.size(); ++t) {
+        const std::uint32_t id = m_touched[t];
+        m_count[id] = 0;
+        const std::uint32_t isGroup = id >= kVariantGroupBase ? 1 : 0;
+        List& list = m_lists[id];
+        if (!list.block) list.block = NewBlock();
+        const std::uint32_t* p = occurrences + m_regionStart[t];
+        const std::uint32_t* const regionEnd = occurrences + m_regionStart[t + 1];
+        while (p != regionEnd) {
+            const std::uint32_t k = *p >> kPositionBits;
+            const std::uint32_t* q = p + 1;
+            while (q != regionEnd && (*q >> kPositionBits) == k) ++q;
+            const std::uint32_t page = batch.pages[k];
+            const std::uint32_t delta = list.hasEntries ? page - list.lastPage : page;
+            std::uint32_t positionBytes = 0;
+            std::uint32_t previous = 0;
+            for (const std::uint32_t* r = p; r != q; ++r) {
+                const std::uint32_t position = *r & kPositionMask;
+                positionBytes += static_cast<std::uint32_t>(postings::NumberLength(position - previous));
+                previous = position;
+            }
+            const auto size =
+                static_cast<std::uint32_t>(postings::NumberLength(delta) + 2 + positionBytes);
+            if (list.fill + size < kBlockSize) {
+                PutEntry(list.block + list.fill, delta, positionBytes, p, q);
+                list.fill += size;
+            } else {
+                // Fills the block: the block's place in the file is that of
+                // this entry in the page-at-a-time order.
+                m_entry.resize(size);
+                PutEntry(m_entry.data(), delta, positionBytes, p, q);
+                const std::uint64_t order =
+                    static_cast<std::uint64_t>(k) << 32 | (2 * (*p & kPositionMask) + isGroup);
+                AppendBytes(id, m_entry.data(), size, order);
+            }
+            list.lastPage = page;
+            list.hasEntries = true;
+            p = q;
+        }
+    }
+    return Commit(error);
+}
+
 bool CPostingWriter::Finish(const std::filesystem::path& headerPath, std::string* error) {
-    for (List& list : m_lists)
-        if (!list.block.empty() && !FlushBlock(list, error)) return false;
+    if (!Drain(error)) return false;
+    StopThread();
+    for (std::uint32_t id = 0; id < kIdCount; ++id) {
+        List& list = m_lists[id];
+        if (list.fill == 0) continue;
+        std::memset(list.block + list.fill, 0, kBlockSize - list.fill);
+        m_pending.push_back({0, id, list.block});
+        list.block = nullptr;
+        list.fill = 0;
+    }
+    if (!Commit(error)) return false;
     m_postings.close();
     if (m_postings.fail()) {
         *error = m_postingsPath.string() + ": write failed";

@@ -1,34 +1,69 @@
 // Writer of one index file set (<base>-idx.m and <base>-idx.h), fed one page
 // at a time in page order.
 //
+// Pages are taken in batches (up to kMaxBatchPages pages). A batch is
+// written list by list: its occurrences are sorted by ID (a counting sort),
+// then each ID's entries for the whole batch are appended to its current
+// block at once, so a block is touched once per batch instead of once per
+// page. The file is the one a page-at-a-time writer makes: blocks that fill
+// during a batch are numbered afterwards in the order that writer would
+// have flushed them (by page, then by the place in the page where the
+// entry's ID first occurs, a character before its group), then appended to
+// the postings file and chained in the next-block table.
+//
 // Memory stays bounded as the collection grows: each ID that occurs keeps
-// only its current, partly filled 4,096-byte block; a full block is appended
-// to the postings file at once and chained in the next-block table, which
-// is the one structure that grows with the collection (4 bytes a block).
+// only its current, partly filled 4,096-byte block, and a batch holds at
+// most kMaxBatchPages pages and about `batchOccurrences` occurrences (a
+// single longer page makes a batch of its own). The next-block table is the
+// one structure that grows with the collection (4 bytes a block).
 //
 // A variant group's list starts as an alias: while only one member of the
 // group has occurred, the group's list is that member's list and the header
 // points the group's ID at the member's blocks. When a second member first
 // occurs, the member's list so far is copied (reading back its flushed
-// blocks) and the group's list goes on as the union of its members.
+// blocks) and the group's list goes on as the union of its members; a batch
+// ends before such a page, so the copy is made at the start of the next.
+//
+// With `threaded`, batches are written by a thread of the writer's own while
+// the caller collects the next one. Format limits are checked as each page
+// is added, so a page that does not fit is refused by its own AddPage call;
+// a write error of the thread is reported by the next AddPage or Finish.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
+
+struct PostingWriterOptions {
+    bool threaded = false;
+    // Pages per batch, 1..kMaxBatchPages (1 writes page by page).
+    std::uint32_t batchPages = 1024;
+    // A batch is also closed once it holds this many character occurrences.
+    std::uint32_t batchOccurrences = 1 << 18;
+};
 
 class CPostingWriter {
 public:
+    // Page numbers within a batch take 10 bits of a packed occurrence.
+    static constexpr std::uint32_t kMaxBatchPages = 1024;
+
     // `groupOfId`: for each character ID, the index of its variant group or
     // -1; it must outlive the writer.
-    explicit CPostingWriter(const std::vector<std::int32_t>& groupOfId);
+    explicit CPostingWriter(const std::vector<std::int32_t>& groupOfId,
+                            PostingWriterOptions options = {});
+    // Stops the thread; an unfinished file is left as it is.
+    ~CPostingWriter();
     CPostingWriter(const CPostingWriter&) = delete;
     CPostingWriter& operator=(const CPostingWriter&) = delete;
 
-    // Creates the postings file. False with *error set when it cannot.
+    // Creates the postings file (and starts the thread). False with *error
+    // set when it cannot.
     bool Open(const std::filesystem::path& postingsPath, std::string* error);
 
     // Adds page `page` (greater than every page added before) whose text is
@@ -40,17 +75,16 @@ public:
     bool AddPage(std::uint32_t page, const std::vector<std::uint32_t>& characters,
                  std::string* error);
 
-    // Flushes the partly filled blocks, closes the postings file and writes
-    // the header file.
+    // Writes the last batch, flushes the partly filled blocks, closes the
+    // postings file and writes the header file.
     bool Finish(const std::filesystem::path& headerPath, std::string* error);
 
     std::uint32_t BlockCount() const { return static_cast<std::uint32_t>(m_nextBlock.size()); }
 
 private:
     struct List {
-        // The current block, not yet written; room for a whole block is
-        // reserved on first use, so entries are encoded straight into it.
-        std::vector<std::uint8_t> block;
+        std::uint8_t* block = nullptr;  // the current block, not yet written
+        std::uint32_t fill = 0;         // bytes used in it
         std::uint32_t firstBlock = 0xFFFFFFFF;
         std::uint32_t lastBlock = 0xFFFFFFFF;
         std::uint32_t lastPage = 0;
@@ -60,32 +94,81 @@ private:
         std::int32_t aliasOf = -1;  // the one member seen so far
         bool ownList = false;
     };
+    // Pages collected for writing.
+    struct Batch {
+        std::vector<std::uint32_t> pages;    // page index of each page
+        std::vector<std::uint32_t> pageEnd;  // end of each page's IDs in `ids`
+        std::vector<std::uint32_t> ids;      // character IDs of the pages, in order
+        // Lists to copy before the first page: (group ID, member ID).
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> copies;
+        // Groups whose own lists start in this batch.
+        std::vector<std::uint32_t> ownFrom;
+        void Clear();
+    };
+    // A full block waiting for its number; `order` sorts it.
+    struct Pending {
+        std::uint64_t order;
+        std::uint32_t id;
+        std::uint8_t* block;
+    };
 
-    bool AppendEntry(std::uint32_t id, std::uint32_t page, const std::uint32_t* positions,
-                     std::size_t count, std::uint32_t codePoint, std::string* error);
-    bool AppendBytes(List& list, const std::uint8_t* bytes, std::size_t count, std::string* error);
-    bool WriteBlock(std::uint32_t number, const std::uint8_t* bytes, std::string* error);
-    bool FlushBlock(List& list, std::string* error);
-    bool CopyList(const List& from, List& to, std::string* error);
+    // Collecting (the caller's thread).
+    bool CheckPage(std::uint32_t page, const std::vector<std::uint32_t>& characters,
+                   bool checkGaps, std::string* error);
+    bool Submit(std::string* error);
+    bool Drain(std::string* error);
+    void StopThread();
+    void ThreadMain();
+
+    // Writing (the writer's thread, when there is one).
+    bool WriteBatch(Batch& batch, std::string* error);
+    std::uint8_t* NewBlock();
+    void AppendBytes(std::uint32_t id, const std::uint8_t* bytes, std::size_t count,
+                     std::uint64_t order);
+    bool CopyList(std::uint32_t from, std::uint32_t to, std::string* error);
+    bool Commit(std::string* error);
 
     const std::vector<std::int32_t>& m_groupOfId;
-    std::vector<List> m_lists;
+    PostingWriterOptions m_options;
+
+    // Collecting state.
     std::vector<Group> m_groups;
+    std::vector<std::uint32_t> m_groupStamp;  // the page in which a group was last seen
+    std::vector<std::uint32_t> m_groupFirst;  // its first member in that page
+    std::vector<std::uint8_t> m_groupMixed;   // whether another member occurred there too
+    std::uint32_t m_stamp = 0;
+    std::vector<std::uint32_t> m_pageIds;
+    std::vector<std::uint32_t> m_pageGroups;  // groups not yet owning a list, by first occurrence
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_pageCopies;
+    std::vector<std::uint32_t> m_pageOwn;
+    std::unique_ptr<Batch> m_filling;
+
+    // Hand-over to the thread.
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::unique_ptr<Batch> m_queued;  // waiting for the thread
+    std::unique_ptr<Batch> m_spare;   // written, ready for reuse
+    bool m_busy = false;              // the thread is writing a batch
+    bool m_stop = false;
+    std::string m_threadError;        // set once the thread failed
+
+    // Writing state.
+    std::vector<List> m_lists;
+    std::vector<std::uint8_t> m_ownList;  // by group, as the batches reach the writer
+    std::vector<std::uint32_t> m_count;   // per ID: occurrences in a batch, then a cursor
+    std::vector<std::uint32_t> m_touched;  // IDs of a batch, by first occurrence
+    std::vector<std::uint32_t> m_regionStart;
+    std::vector<std::uint32_t> m_occurrences;  // (page in batch << 22 | position), by ID
+    std::vector<Pending> m_pending;
+    std::vector<std::uint8_t*> m_freeBlocks;
+    std::vector<std::unique_ptr<std::uint8_t[]>> m_blockChunks;
+    std::vector<std::uint8_t> m_entry;
+    std::vector<std::uint8_t> m_out;
     std::vector<std::uint32_t> m_nextBlock;
     std::fstream m_postings;
     std::filesystem::path m_postingsPath;
     bool m_atEnd = true;  // the file position is at the end of the written blocks
-    // Per-page scratch, kept to avoid reallocating for every page: the IDs
-    // of the page in order of first occurrence, each ID's slot, and the
-    // positions of all IDs grouped by slot (a counting sort).
-    std::vector<std::uint32_t> m_pageIds;
-    std::vector<std::uint32_t> m_slotOfId;   // valid where m_stampOfId is this page's stamp
-    std::vector<std::uint32_t> m_stampOfId;
-    std::uint32_t m_stamp = 0;
-    std::vector<std::uint32_t> m_slotStart;
-    std::vector<std::uint32_t> m_slotFill;
-    std::vector<std::uint32_t> m_slotPositions;
-    std::vector<std::uint8_t> m_entry;
 };
 
 // "U+4E00" for messages.
