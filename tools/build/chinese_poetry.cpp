@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <regex>
 
 #include "platform/file.h"
 #include "tools/build/json_error.h"
+#include "tools/build/json_tree.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -47,6 +49,15 @@ std::string ChineseNumeral(int n) {
 }
 
 namespace {
+
+// "<base>/<i>", a place in a file. (Written out: "/" + std::to_string(i)
+// draws a false -Wrestrict warning from GCC 12.)
+std::string Place(const std::string& base, std::size_t i) {
+    std::string place = base;
+    place += '/';
+    place += std::to_string(i);
+    return place;
+}
 
 class Importer {
 public:
@@ -141,7 +152,7 @@ private:
         if (value->is_string()) return {value->get<std::string>()};
         const json& list = reader.Array(*value, at);
         for (std::size_t i = 0; i < list.size(); ++i)
-            out.push_back(reader.String(list[i], at + "/" + std::to_string(i)));
+            out.push_back(reader.String(list[i], Place(at, i)));
         return out;
     }
 
@@ -172,7 +183,7 @@ private:
         std::string current;
         bool first = true;
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            const std::string place = "/" + std::to_string(i);
+            const std::string place = Place("", i);
             const json& entry = reader.Object(entries[i], place);
             std::string volume = reader.String(reader.Member(entry, place, innerKey), place + "/" + innerKey);
             if (*outerKey)
@@ -198,7 +209,7 @@ private:
         json root = Load(file, reader);
         const json& entries = Entries(root, reader);
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            const std::string place = root.is_object() ? std::string() : "/" + std::to_string(i);
+            const std::string place = root.is_object() ? std::string() : Place("", i);
             const json& entry = reader.Object(entries[i], place);
             const std::string chapter =
                 reader.String(reader.Member(entry, place, "chapter"), place + "/chapter");
@@ -214,30 +225,86 @@ private:
     }
 
     // 御定全唐詩 (with biographies and notes) and 全唐詩 / 全宋詩: a volume
-    // per file, 卷一 onward, a page per poem.
+    // per file, 卷一 onward, a page per poem. These are most of the package,
+    // so their files are read into a JsonTree, the next one on another
+    // thread while this one's pages are written; a file that cannot be read
+    // or parsed is reported when its turn comes, as without the thread.
     void Poems(const std::vector<fs::path>& files, bool annotated) {
+        auto loadAsync = [this](const fs::path& file) {
+            return std::async(std::launch::async, [this, file] {
+                JsonFile reader(Relative(file));
+                std::string text;
+                if (!platform::ReadWholeFile(file, text))
+                    throw SourceError{Relative(file) + ": cannot be read"};
+                JsonTree tree;
+                tree.Parse(std::move(text), reader);
+                return tree;
+            });
+        };
+        std::future<JsonTree> next;
+        if (!files.empty()) next = loadAsync(files[0]);
         for (std::size_t f = 0; f < files.size(); ++f) {
             const fs::path& file = files[f];
             JsonFile reader(Relative(file));
-            json root = Load(file, reader);
-            const json& entries = reader.Array(root, "");
+            const JsonTree tree = next.get();
+            if (f + 1 < files.size()) next = loadAsync(files[f + 1]);
+            const JsonTree::Node entries = tree.Array(0, reader, "");
             // 御定全唐詩 files are numbered 001 … 900 after their volumes.
             const int number = annotated ? std::stoi(file.stem().string()) : static_cast<int>(f + 1);
             if (number < 1 || number > 9999)
                 throw SourceError{Relative(file) + ": volume number " + std::to_string(number) +
                                   " outside 1..9,999"};
             Check(m_writer.AddVolume("卷" + ChineseNumeral(number), 1, &m_problem), file, "");
-            for (std::size_t i = 0; i < entries.size(); ++i) {
-                const std::string place = "/" + std::to_string(i);
-                const json& entry = reader.Object(entries[i], place);
-                SourcePage page;
-                page.title = reader.String(reader.Member(entry, place, "title"), place + "/title");
-                page.body.push_back({SourceBlock::kHeading, {{page.title, false}}});
-                AddParagraphs(page, {OptionalString(reader, entry, place, "author")}, true);
-                if (annotated)
-                    AddParagraphs(page, {OptionalString(reader, entry, place, "biography")}, true);
-                AddParagraphs(page, Strings(reader, entry, place, "paragraphs", true), false);
-                if (annotated) AddParagraphs(page, Strings(reader, entry, place, "notes", false), true);
+            std::size_t i = 0;
+            for (JsonTree::Node e = tree.FirstElement(entries); e != JsonTree::kNone;
+                 e = tree.NextElement(entries, e), ++i) {
+                const std::string place = Place("", i);
+                const JsonTree::Node entry = tree.Object(e, reader, place);
+                // The page is built in place, reusing the last one's memory.
+                SourcePage& page = m_page;
+                std::size_t blocks = 0;
+                auto block = [&](SourceBlock::Kind kind, std::string_view text, bool note) {
+                    if (page.body.size() == blocks) page.body.emplace_back();
+                    SourceBlock& b = page.body[blocks++];
+                    b.kind = kind;
+                    b.runs.resize(1);
+                    b.runs[0].text.assign(text);
+                    b.runs[0].annotation = note;
+                };
+                auto add = [&](SourceBlock::Kind kind, std::string_view text, bool note) {
+                    if (!text.empty()) block(kind, text, note);
+                };
+                auto optional = [&](const char* key) {
+                    const JsonTree::Node value = tree.Find(entry, key);
+                    return value == JsonTree::kNone
+                               ? std::string_view()
+                               : tree.String(value, reader, place + "/" + key);
+                };
+                // A string, or an array of strings; each a paragraph.
+                auto strings = [&](const char* key, bool required, bool note) {
+                    const JsonTree::Node value =
+                        required ? tree.Member(entry, reader, place, key) : tree.Find(entry, key);
+                    if (value == JsonTree::kNone) return;
+                    const std::string at = place + "/" + key;
+                    if (tree.TypeOf(value) == JsonTree::kString) {
+                        add(SourceBlock::kParagraph, tree.StringOf(value), note);
+                        return;
+                    }
+                    const JsonTree::Node list = tree.Array(value, reader, at);
+                    std::size_t j = 0;
+                    for (JsonTree::Node item = tree.FirstElement(list); item != JsonTree::kNone;
+                         item = tree.NextElement(list, item), ++j)
+                        add(SourceBlock::kParagraph,
+                            tree.String(item, reader, Place(at, j)), note);
+                };
+                page.title.assign(
+                    tree.String(tree.Member(entry, reader, place, "title"), reader, place + "/title"));
+                block(SourceBlock::kHeading, page.title, false);  // even when empty
+                add(SourceBlock::kParagraph, optional("author"), true);
+                if (annotated) add(SourceBlock::kParagraph, optional("biography"), true);
+                strings("paragraphs", true, false);
+                if (annotated) strings("notes", false, true);
+                page.body.resize(blocks);
                 AddPage(page, file, place);
             }
         }
@@ -248,6 +315,7 @@ private:
     std::string m_category;
     std::string m_problem;
     json m_single;
+    SourcePage m_page;  // the page being built by Poems
 };
 
 }  // namespace

@@ -104,6 +104,8 @@ bool CCollectionWriter::AddRecord(std::int32_t level, std::string_view name,
     record.curFileName = firstPage;
     m_open[level - 1] = static_cast<std::int64_t>(m_records.size());
     m_names[level - 1] = std::string(name);
+    // Pages come only inside a volume, so this is right whenever it is used.
+    m_defaultMargin = m_names[1] + "\n" + m_names[2];
     m_records.push_back(std::move(record));
     return true;
 }
@@ -139,29 +141,34 @@ bool CCollectionWriter::AddPage(const SourcePage& page, std::string* error) {
     if (m_nextPageNumber > kMaxPageNumber)
         return fail("page numbers stop at 65,535 (the contents file keeps them in 16 bits)");
     const auto pageNumber = static_cast<std::int32_t>(m_nextPageNumber);
-    const std::string margin = page.margin ? *page.margin : m_names[1] + "\n" + m_names[2];
-    const std::string html = ComposeStoredPage(page, margin, pageNumber);
+    ComposeStoredPage(page, page.margin ? std::string_view(*page.margin) : m_defaultMargin,
+                      pageNumber, m_html);
 
-    // Positions come from the stored bytes, read back as the engine reads them.
+    // Positions come from the stored bytes, read back as the engine reads
+    // them. A run's characters go to the full text and to its own part.
     for (auto& characters : m_characters) characters.clear();
-    std::string plain;
-    for (const FilterItem& item : IndexedRuns(html, pageNumber)) {
-        AppendIndexedCharacters(item.text, m_characters[CIndex::kFullText]);
-        AppendIndexedCharacters(item.text, m_characters[item.kind == 1 ? CIndex::kAnnotations
-                                                                       : CIndex::kMainText]);
-        if (m_texts.is_open()) plain += item.text;
+    std::vector<std::uint32_t>& full = m_characters[CIndex::kFullText];
+    m_plain.clear();
+    IndexedRuns(m_html, pageNumber, m_nodes, m_items);
+    for (const FilterItem& item : m_items) {
+        const std::size_t before = full.size();
+        AppendIndexedCharacters(item.text, full);
+        std::vector<std::uint32_t>& part =
+            m_characters[item.kind == 1 ? CIndex::kAnnotations : CIndex::kMainText];
+        part.insert(part.end(), full.begin() + static_cast<std::ptrdiff_t>(before), full.end());
+        if (m_texts.is_open()) m_plain += item.text;
     }
     const std::uint32_t pageIndex = m_store.PageCount();
     std::string problem;
     for (int set = 0; set < 3; ++set)
         if (!m_postings[set]->AddPage(pageIndex, m_characters[set], &problem))
             return fail(problem);
-    if (!m_store.AddPage(RecordName(m_names[1], m_names[2], pageNumber), html, &problem))
+    if (!m_store.AddPage(RecordName(m_names[1], m_names[2], pageNumber), m_html, &problem))
         return fail(problem);
     if (m_texts.is_open()) {
-        for (char& c : plain)
+        for (char& c : m_plain)
             if (c == '\n' || c == '\r') c = ' ';
-        m_texts << plain << '\n';
+        m_texts << m_plain << '\n';
     }
 
     for (std::int64_t index : m_open) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "search/contents.h"
+#include "store/page_parser.h"
 #include "tools/build/page_source.h"
 #include "tools/build/posting_writer.h"
 #include "tools/build/text_store_writer.h"
@@ -94,5 +95,11 @@ private:
     std::array<std::string, 3> m_names;                  // UTF-8 names by level - 1
     std::int64_t m_nextPageNumber = 0;
     BuildStats m_stats;
-    std::array<std::vector<std::uint32_t>, 3> m_characters;  // per-page scratch
+    std::string m_defaultMargin;  // book and volume names, for pages without a margin
+    // Per-page scratch, kept to reuse its memory.
+    std::string m_html;
+    std::string m_plain;
+    std::vector<HTMLNode> m_nodes;
+    std::vector<FilterItem> m_items;
+    std::array<std::vector<std::uint32_t>, 3> m_characters;
 };

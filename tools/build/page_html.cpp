@@ -3,15 +3,21 @@
 #include "store/page_parser.h"
 
 void AppendEscaped(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::string_view entity;
+        switch (text[i]) {
+            case '&': entity = "&amp;"; break;
+            case '<': entity = "&lt;"; break;
+            case '>': entity = "&gt;"; break;
+            case '"': entity = "&quot;"; break;
+            default: continue;
         }
+        out.append(text.substr(start, i - start));
+        out.append(entity);
+        start = i + 1;
     }
+    out.append(text.substr(start));
 }
 
 namespace {
@@ -45,6 +51,13 @@ std::string ComposeStoredPage(const SourcePage& page, std::string_view margin,
                               std::int32_t pageNumber) {
     std::string out;
     out.reserve(256 + page.title.size() + margin.size());
+    ComposeStoredPage(page, margin, pageNumber, out);
+    return out;
+}
+
+void ComposeStoredPage(const SourcePage& page, std::string_view margin, std::int32_t pageNumber,
+                       std::string& out) {
+    out.clear();
     out += "<html><head><meta charset=\"utf-8\"><title>";
     AppendEscaped(out, page.title);
     out += "</title></head><body><table><tr>";
@@ -60,5 +73,4 @@ std::string ComposeStoredPage(const SourcePage& page, std::string_view margin,
     if (textFirst) AppendMargin(out, margin);
     else AppendText(out, page);
     out += "</TD></tr></table></body></html>";
-    return out;
 }

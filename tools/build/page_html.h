@@ -18,3 +18,6 @@ void AppendEscaped(std::string& out, std::string_view text);
 // "<h4>", annotations are wrapped in kAnnotationOpen ... kAnnotationClose.
 std::string ComposeStoredPage(const SourcePage& page, std::string_view margin,
                               std::int32_t pageNumber);
+// The same into `out`, replacing what it held (and keeping its memory).
+void ComposeStoredPage(const SourcePage& page, std::string_view margin, std::int32_t pageNumber,
+                       std::string& out);

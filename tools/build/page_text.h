@@ -14,6 +14,10 @@
 // `pageNumber`, the second for an odd one), main text and annotations in
 // document order, with every tag removed. Entities stay as written.
 std::vector<FilterItem> IndexedRuns(std::string_view page, std::int32_t pageNumber);
+// The same into `items`, which is cleared first; `nodes` is scratch. Both
+// keep their memory from call to call.
+void IndexedRuns(std::string_view page, std::int32_t pageNumber, std::vector<HTMLNode>& nodes,
+                 std::vector<FilterItem>& items);
 
 // Appends to `out` the code points of `utf8` that have a character ID
 // (CCodeConverter::GetCharId != -1), in order; the i-th appended one is the
