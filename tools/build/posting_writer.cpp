@@ -4,6 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "search/code_converter.h"
 #include "search/posting_format.h"
@@ -26,8 +31,15 @@ static_assert(kMaxNumber == kPositionMask);
 // 65,535 position bytes (a position takes at most 3).
 constexpr std::size_t kPageLengthWithinLimits = kMaxPositionBytes / 3;
 
-// Blocks allocated at once, and blocks written with one call.
-constexpr std::size_t kBlocksPerChunk = 64;
+// How far ahead the writing of a batch fetches lists and block ends.
+constexpr std::size_t kListsAhead = 32;
+constexpr std::size_t kBlocksAhead = 16;
+
+// Blocks are allocated 2 MiB at a time, the size of a huge page: they are
+// touched in no order, and with 4 KiB pages nearly every touch of a block
+// would miss the TLB. Up to kBlocksPerWrite blocks are written with one call.
+constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
+constexpr std::size_t kBlocksPerChunk = kChunkBytes / kBlockSize;
 constexpr std::size_t kBlocksPerWrite = 256;
 
 // postings::PutNumber into raw memory; returns the end.
@@ -43,21 +55,6 @@ inline std::uint8_t* PutNumberAt(std::uint8_t* out, std::uint32_t value) {
         *out++ = static_cast<std::uint8_t>(value);
     }
     return out;
-}
-
-// One page entry of packed occurrences [begin, end) (one page, positions
-// increasing), `size` bytes long, written at `out`.
-inline void PutEntry(std::uint8_t* out, std::uint32_t delta, std::uint32_t positionBytes,
-                     const std::uint32_t* begin, const std::uint32_t* end) {
-    out = PutNumberAt(out, delta);
-    *out++ = static_cast<std::uint8_t>(positionBytes);
-    *out++ = static_cast<std::uint8_t>(positionBytes >> 8);
-    std::uint32_t previous = 0;
-    for (const std::uint32_t* p = begin; p != end; ++p) {
-        const std::uint32_t position = *p & kPositionMask;
-        out = PutNumberAt(out, position - previous);
-        previous = position;
-    }
 }
 
 std::string Describe(std::uint32_t id, std::uint32_t codePoint) {
@@ -98,6 +95,10 @@ CPostingWriter::CPostingWriter(const std::vector<std::int32_t>& groupOfId,
 }
 
 CPostingWriter::~CPostingWriter() { StopThread(); }
+
+void CPostingWriter::FreeChunk::operator()(std::uint8_t* chunk) const {
+    ::operator delete[](chunk, std::align_val_t{kChunkBytes});
+}
 
 bool CPostingWriter::Open(const std::filesystem::path& postingsPath, std::string* error) {
     m_postingsPath = postingsPath;
@@ -319,8 +320,11 @@ void CPostingWriter::ThreadMain() {
 
 std::uint8_t* CPostingWriter::NewBlock() {
     if (m_freeBlocks.empty()) {
-        m_blockChunks.push_back(
-            std::make_unique_for_overwrite<std::uint8_t[]>(kBlocksPerChunk * kBlockSize));
+        void* chunk = ::operator new[](kChunkBytes, std::align_val_t{kChunkBytes});
+#ifdef __linux__
+        madvise(chunk, kChunkBytes, MADV_HUGEPAGE);  // a hint; no matter if refused
+#endif
+        m_blockChunks.emplace_back(static_cast<std::uint8_t*>(chunk));
         for (std::size_t i = kBlocksPerChunk; i-- > 0;)
             m_freeBlocks.push_back(m_blockChunks.back().get() + i * kBlockSize);
     }
@@ -330,7 +334,7 @@ std::uint8_t* CPostingWriter::NewBlock() {
 }
 
 void CPostingWriter::AppendBytes(std::uint32_t id, const std::uint8_t* bytes, std::size_t count,
-                                 std::uint64_t order) {
+                                 const std::uint64_t* fillOrders) {
     List& list = m_lists[id];
     if (!list.block) list.block = NewBlock();
     while (count > 0) {
@@ -340,7 +344,7 @@ void CPostingWriter::AppendBytes(std::uint32_t id, const std::uint8_t* bytes, st
         bytes += n;
         count -= n;
         if (list.fill == kBlockSize) {
-            m_pending.push_back({order, id, list.block});
+            m_pending.push_back({*fillOrders++, id, list.block});
             list.block = NewBlock();
             list.fill = 0;
         }
@@ -390,6 +394,9 @@ bool CPostingWriter::Commit(std::string* error) {
 }
 
 bool CPostingWriter::CopyList(std::uint32_t from, std::uint32_t to, std::string* error) {
+    // Copies are committed before anything else of their batch; each append
+    // fills at most one block (`to` starts empty).
+    static constexpr std::uint64_t kCopyOrder[1] = {0};
     std::vector<std::uint8_t> block(kBlockSize);
     for (std::uint32_t b = m_lists[from].firstBlock; b != kNoList; b = m_nextBlock[b]) {
         m_postings.flush();
@@ -400,10 +407,10 @@ bool CPostingWriter::CopyList(std::uint32_t from, std::uint32_t to, std::string*
             *error = m_postingsPath.string() + ": read back failed";
             return false;
         }
-        AppendBytes(to, block.data(), block.size(), 0);
+        AppendBytes(to, block.data(), block.size(), kCopyOrder);
     }
     const List& source = m_lists[from];
-    AppendBytes(to, source.block, source.fill, 0);
+    AppendBytes(to, source.block, source.fill, kCopyOrder);
     m_lists[to].lastPage = source.lastPage;
     m_lists[to].hasEntries = source.hasEntries;
     return true;
@@ -459,46 +466,59 @@ bool CPostingWriter::WriteBatch(Batch& batch, std::string* error) {
         begin = end;
     }
 
-    // Each ID's entries for the whole batch, one per page.
-    for (std::size_t t = 0; t < m_touched.size(); ++t) {
+    // Each ID's entries for the whole batch, one per page. The lists and
+    // their blocks are scattered in memory: each is fetched a few IDs ahead.
+    const std::size_t touched = m_touched.size();
+    for (std::size_t t = 0; t < touched; ++t) {
+        if (t + kListsAhead < touched) __builtin_prefetch(&m_lists[m_touched[t + kListsAhead]], 1);
+        if (t + kBlocksAhead < touched) {
+            const List& ahead = m_lists[m_touched[t + kBlocksAhead]];
+            if (ahead.block) __builtin_prefetch(ahead.block + ahead.fill, 1);
+        }
         const std::uint32_t id = m_touched[t];
         m_count[id] = 0;
         const std::uint32_t isGroup = id >= kVariantGroupBase ? 1 : 0;
         List& list = m_lists[id];
-        if (!list.block) list.block = NewBlock();
         const std::uint32_t* p = occurrences + m_regionStart[t];
         const std::uint32_t* const regionEnd = occurrences + m_regionStart[t + 1];
+        // The entries are encoded one after another into scratch memory
+        // (at most 8 bytes an occurrence: a 3-byte gap and length per page,
+        // 3 bytes a position), then copied to the list's block. An entry
+        // that reaches the end of a block gives that block its order.
+        const std::size_t most = 8 * static_cast<std::size_t>(regionEnd - p);
+        if (m_entry.size() < most) m_entry.resize(most);
+        std::uint8_t* const start = m_entry.data();
+        std::uint8_t* out = start;
+        std::size_t blockEnd = kBlockSize - list.fill;  // scratch offset that fills the block
+        m_fillOrders.clear();
+        std::uint32_t lastPage = list.lastPage;
+        bool hasEntries = list.hasEntries;
         while (p != regionEnd) {
             const std::uint32_t k = *p >> kPositionBits;
-            const std::uint32_t* q = p + 1;
-            while (q != regionEnd && (*q >> kPositionBits) == k) ++q;
+            const std::uint32_t first = *p & kPositionMask;
             const std::uint32_t page = batch.pages[k];
-            const std::uint32_t delta = list.hasEntries ? page - list.lastPage : page;
-            std::uint32_t positionBytes = 0;
+            out = PutNumberAt(out, hasEntries ? page - lastPage : page);
+            std::uint8_t* const length = out;
+            out += 2;
             std::uint32_t previous = 0;
-            for (const std::uint32_t* r = p; r != q; ++r) {
-                const std::uint32_t position = *r & kPositionMask;
-                positionBytes += static_cast<std::uint32_t>(postings::NumberLength(position - previous));
+            do {
+                const std::uint32_t position = *p & kPositionMask;
+                out = PutNumberAt(out, position - previous);
                 previous = position;
-            }
-            const auto size =
-                static_cast<std::uint32_t>(postings::NumberLength(delta) + 2 + positionBytes);
-            if (list.fill + size < kBlockSize) {
-                PutEntry(list.block + list.fill, delta, positionBytes, p, q);
-                list.fill += size;
-            } else {
-                // Fills the block: the block's place in the file is that of
-                // this entry in the page-at-a-time order.
-                m_entry.resize(size);
-                PutEntry(m_entry.data(), delta, positionBytes, p, q);
-                const std::uint64_t order =
-                    static_cast<std::uint64_t>(k) << 32 | (2 * (*p & kPositionMask) + isGroup);
-                AppendBytes(id, m_entry.data(), size, order);
-            }
-            list.lastPage = page;
-            list.hasEntries = true;
-            p = q;
+                ++p;
+            } while (p != regionEnd && (*p >> kPositionBits) == k);
+            // At most 65,535: AddPage checked the page.
+            const auto positionBytes = static_cast<std::uint32_t>(out - (length + 2));
+            length[0] = static_cast<std::uint8_t>(positionBytes);
+            length[1] = static_cast<std::uint8_t>(positionBytes >> 8);
+            for (; static_cast<std::size_t>(out - start) >= blockEnd; blockEnd += kBlockSize)
+                m_fillOrders.push_back(static_cast<std::uint64_t>(k) << 32 | (2 * first + isGroup));
+            lastPage = page;
+            hasEntries = true;
         }
+        list.lastPage = lastPage;
+        list.hasEntries = hasEntries;
+        AppendBytes(id, start, static_cast<std::size_t>(out - start), m_fillOrders.data());
     }
     return Commit(error);
 }

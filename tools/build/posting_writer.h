@@ -123,8 +123,10 @@ private:
     // Writing (the writer's thread, when there is one).
     bool WriteBatch(Batch& batch, std::string* error);
     std::uint8_t* NewBlock();
+    // Appends to the list's current block; the i-th block it fills is
+    // pending with the order fillOrders[i].
     void AppendBytes(std::uint32_t id, const std::uint8_t* bytes, std::size_t count,
-                     std::uint64_t order);
+                     const std::uint64_t* fillOrders);
     bool CopyList(std::uint32_t from, std::uint32_t to, std::string* error);
     bool Commit(std::string* error);
 
@@ -162,8 +164,12 @@ private:
     std::vector<std::uint32_t> m_occurrences;  // (page in batch << 22 | position), by ID
     std::vector<Pending> m_pending;
     std::vector<std::uint8_t*> m_freeBlocks;
-    std::vector<std::unique_ptr<std::uint8_t[]>> m_blockChunks;
-    std::vector<std::uint8_t> m_entry;
+    struct FreeChunk {
+        void operator()(std::uint8_t* chunk) const;
+    };
+    std::vector<std::unique_ptr<std::uint8_t, FreeChunk>> m_blockChunks;
+    std::vector<std::uint8_t> m_entry;  // one list's entries of a batch, encoded
+    std::vector<std::uint64_t> m_fillOrders;
     std::vector<std::uint8_t> m_out;
     std::vector<std::uint32_t> m_nextBlock;
     std::fstream m_postings;
