@@ -11,6 +11,7 @@ namespace {
 constexpr std::uint64_t kRecordSize = CTextStoreWriter::kNameSize + 8;
 // The directory is addressed with 32-bit offsets: 268 + i * (S + 8).
 constexpr std::uint64_t kMaxPages = (0xFFFFFFFFull - CFileList::kHeaderSize) / kRecordSize;
+constexpr std::size_t kWriteSize = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -62,18 +63,23 @@ bool CTextStoreWriter::AddPage(std::string_view name, std::string_view bytes, st
                  " bytes, the largest offset a page record can hold";
         return false;
     }
-    m_scrambled.assign(bytes);
-    for (char& c : m_scrambled) c = static_cast<char>(c ^ kContentMask);
-    m_content.write(m_scrambled.data(), static_cast<std::streamsize>(m_scrambled.size()));
+    // Pages and records are a few hundred bytes: they are gathered and
+    // written about a megabyte at a time.
+    const std::size_t at = m_scrambled.size();
+    m_scrambled.append(bytes);
+    for (char* c = m_scrambled.data() + at; c != m_scrambled.data() + m_scrambled.size(); ++c)
+        *c = static_cast<char>(*c ^ kContentMask);
     m_contentBytes += bytes.size();
 
-    std::uint8_t record[kRecordSize] = {};
+    const std::size_t recordAt = m_records.size();
+    m_records.resize(recordAt + kRecordSize, 0);
+    auto* record = reinterpret_cast<std::uint8_t*>(&m_records[recordAt]);
     std::string_view field = CutUtf8(name, kNameSize - 1);
     std::copy(field.begin(), field.end(), record);
     postings::PutLE32(record + kNameSize, static_cast<std::uint32_t>(m_contentBytes));
     postings::PutLE32(record + kNameSize + 4, static_cast<std::uint32_t>(bytes.size()));
-    m_directory.write(reinterpret_cast<const char*>(record), kRecordSize);
     ++m_pageCount;
+    if (m_scrambled.size() >= kWriteSize || m_records.size() >= kWriteSize) WritePending();
     if (!m_directory || !m_content) {
         *error = (m_folder / "Index-fl.cnt").string() + ": write failed";
         return false;
@@ -81,7 +87,15 @@ bool CTextStoreWriter::AddPage(std::string_view name, std::string_view bytes, st
     return true;
 }
 
+void CTextStoreWriter::WritePending() {
+    m_content.write(m_scrambled.data(), static_cast<std::streamsize>(m_scrambled.size()));
+    m_directory.write(m_records.data(), static_cast<std::streamsize>(m_records.size()));
+    m_scrambled.clear();
+    m_records.clear();
+}
+
 bool CTextStoreWriter::Finish(std::string* error) {
+    WritePending();
     std::uint8_t count[4];
     postings::PutLE32(count, m_pageCount);
     m_directory.seekp(0);

@@ -36,7 +36,11 @@ private:
     std::filesystem::path m_folder;
     std::uint32_t m_pageCount = 0;
     std::uint64_t m_contentBytes = 0;
+    void WritePending();
+
+    // Not yet written: page content (scrambled) and page records.
     std::string m_scrambled;
+    std::string m_records;
 };
 
 // The record name of a page: "<book>\<volume>\<pageNumber>.htm" in UTF-8,
