@@ -91,7 +91,9 @@ TEST(JsonTree, SameValuesAndErrorsAsNlohmannJson) {
             error = e.message;
         }
         EXPECT_EQ(error, expectedError);
-        if (expectedError.empty()) EXPECT_TRUE(Same(tree, 0, expected)) << expected.dump();
+        if (expectedError.empty()) {
+            EXPECT_TRUE(Same(tree, 0, expected)) << expected.dump();
+        }
         EXPECT_EQ(tree.ReadItself(), c.readItself);
     }
 }
