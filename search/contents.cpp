@@ -94,6 +94,7 @@ bool CContents::Load(const std::filesystem::path& path) {
     // A trailing partial record is ignored, as are records the table or the
     // level slots have no room for.
     std::size_t count = bytes.size() / kContentsRecordSize;
+    ContentsNodeTag* lastInTree[kMaxLevel + 1] = {m_pRoot.get()};
     for (std::size_t i = 0; i < count && m_nRecordCount < kMaxRecords; ++i) {
         ContentsRecord record =
             DecodeContentsRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()) + i * kContentsRecordSize);
@@ -104,10 +105,16 @@ bool CContents::Load(const std::filesystem::path& path) {
         node->docID = record.docID;
         node->docNo = record.docNo;
         node->curFileName = record.curFileName;
-        ContentsNodeTag* parent = FindParentNode(m_pRoot.get(), node.get());
+        // FindParentNode(root, node) is the node read last, among those in
+        // the tree, one level up: a node's parent is always exactly one level
+        // above it, so the tree's depth-first order keeps the nodes of one
+        // level in the order they were read. Remembering the last one per
+        // level gives the same parent without walking the tree each time.
+        ContentsNodeTag* parent = lastInTree[record.level - 1];
         node->parent = parent;
         ContentsNodeTag* raw = node.get();
         if (parent) {
+            lastInTree[record.level] = raw;
             parent->children.push_back(std::move(node));
         } else {
             // An entry without a parent (a book before any category) is
@@ -160,22 +167,29 @@ ContentsNodeTag* FindNodeByRecord(ContentsNodeTag* from, const ContentsRecord& r
     return nullptr;
 }
 
+const ContentsNodeTag* CategoryNodeOf(const ContentsNodeTag& range) {
+    if (range.level == 1) return &range;
+    if (range.level == 2) return range.parent;
+    return range.parent ? range.parent->parent : nullptr;
+}
+
+const ContentsNodeTag* BookNodeOf(std::uint32_t page, const ContentsNodeTag& range) {
+    switch (range.level) {
+        case 1: return range.ChildHolding(page);
+        case 2: return &range;
+        case 3: return range.parent;
+        default: return nullptr;
+    }
+}
+
 std::u16string CategoryOf(std::uint32_t /*page*/, const ContentsNodeTag& range) {
-    const ContentsNodeTag* node = &range;
-    if (range.level == 2) node = range.parent;
-    else if (range.level != 1) node = range.parent ? range.parent->parent : nullptr;
+    const ContentsNodeTag* node = CategoryNodeOf(range);
     return node ? node->name : std::u16string();
 }
 
 std::u16string BookNameOf(std::uint32_t page, const ContentsNodeTag& range) {
-    switch (range.level) {
-        case 1:
-            if (const ContentsNodeTag* book = range.ChildHolding(page)) return book->name;
-            return {};
-        case 2: return range.name;
-        case 3: return range.parent ? range.parent->name : std::u16string();
-        default: return {};
-    }
+    const ContentsNodeTag* node = BookNodeOf(page, range);
+    return node ? node->name : std::u16string();
 }
 
 const ContentsNodeTag* VolumeNodeOf(std::uint32_t page, const ContentsNodeTag& range) {

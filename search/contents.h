@@ -88,7 +88,15 @@ ContentsNodeTag* FindParentNode(ContentsNodeTag* from, const ContentsNodeTag* no
 // curFileName equal `record`'s.
 ContentsNodeTag* FindNodeByRecord(ContentsNodeTag* from, const ContentsRecord& record);
 
-// Naming a result page inside the search range `range`.
+// Naming a result page inside the search range `range`: the category is
+// the range itself at level 1, its parent at level 2, its grandparent
+// otherwise; the book is the first child holding the page at level 1, the
+// range at level 2, its parent at level 3, none otherwise; the volume is the
+// first grandchild holding the page at level 1, the first child holding it
+// at level 2, the range itself otherwise.
 std::u16string CategoryOf(std::uint32_t page, const ContentsNodeTag& range);
 std::u16string BookNameOf(std::uint32_t page, const ContentsNodeTag& range);
 const ContentsNodeTag* VolumeNodeOf(std::uint32_t page, const ContentsNodeTag& range);
+// The nodes whose names CategoryOf and BookNameOf give (null: no name).
+const ContentsNodeTag* CategoryNodeOf(const ContentsNodeTag& range);
+const ContentsNodeTag* BookNodeOf(std::uint32_t page, const ContentsNodeTag& range);

@@ -1,6 +1,9 @@
 #include "search/contents.h"
+#include "search/result_rows.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "testlib/temp_dir.h"
 
@@ -133,6 +136,15 @@ TEST(Contents, NamingOfAResultPage) {
         EXPECT_EQ(BookNameOf(k.page, *k.range), k.book);
         EXPECT_EQ(VolumeNodeOf(k.page, *k.range), k.volume);
     }
+    // A row: page 12 is the third page of A2, whose first page is numbered 5.
+    SearchNodeTag row = MakeResultRow(12, 3, cat);
+    EXPECT_EQ(row.category, u"C");
+    EXPECT_EQ(row.bookName, u"A");
+    EXPECT_EQ(row.volumeName, u"A2");
+    EXPECT_EQ(row.pageNo, 7);
+    EXPECT_EQ(row.pageIndex, 12);
+    EXPECT_EQ(row.hitCount, 3);
+    EXPECT_EQ(MakeResultRow(45, 1, cat).pageNo, 0);
     EXPECT_TRUE(bookA.childrenOrdered);
     EXPECT_TRUE(volA2.HoldsPage(10));
     EXPECT_TRUE(volA2.HoldsPage(29));
@@ -154,4 +166,45 @@ TEST(Contents, OverlappingRangesKeepFileOrder) {
     EXPECT_EQ(VolumeNodeOf(12, book), c.m_nodes[4]);
     EXPECT_EQ(VolumeNodeOf(19, *c.m_nodes[1]), c.m_nodes[5]);
     EXPECT_EQ(VolumeNodeOf(20, book), nullptr);
+}
+
+// Loading finds each parent without walking the tree; the parents must be
+// those the walk (FindParentNode from the root) finds, for any sequence of
+// levels, well formed or not.
+TEST(Contents, ParentsEqualTheTreeWalk) {
+    std::mt19937 rng(99);
+    for (int trial = 0; trial < 200; ++trial) {
+        std::vector<int> levels;
+        Bytes bytes;
+        for (int i = 0; i < 40; ++i) {
+            levels.push_back(1 + static_cast<int>(rng() % 5));
+            Bytes r = Record(u"n", levels.back(), i + 1, 1, 1);
+            bytes.insert(bytes.end(), r.begin(), r.end());
+        }
+        CContents c = LoadBytes(bytes);
+        ASSERT_EQ(c.m_nRecordCount, 41);
+
+        // The walk, on a tree of its own.
+        ContentsNodeTag root;
+        std::vector<ContentsNodeTag*> nodes;
+        std::vector<std::unique_ptr<ContentsNodeTag>> orphans;
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            auto node = std::make_unique<ContentsNodeTag>();
+            node->level = levels[i];
+            node->docID = static_cast<std::int32_t>(i + 1);
+            ContentsNodeTag* parent = FindParentNode(&root, node.get());
+            node->parent = parent;
+            nodes.push_back(node.get());
+            if (parent) parent->children.push_back(std::move(node));
+            else orphans.push_back(std::move(node));
+        }
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            const ContentsNodeTag* expected = nodes[i]->parent;
+            const ContentsNodeTag* got = c.m_nodes[i + 1]->parent;
+            ASSERT_EQ(got == nullptr, expected == nullptr) << trial << "/" << i;
+            if (expected) {
+                ASSERT_EQ(got->docID, expected->docID) << trial << "/" << i;
+            }
+        }
+    }
 }

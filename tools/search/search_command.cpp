@@ -1,6 +1,9 @@
 #include "tools/search/search_command.h"
 
+#include <charconv>
 #include <cstring>
+#include <map>
+#include <tuple>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <vector>
@@ -113,58 +116,87 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
     if (options.orMode) index.SearchOr(keyword, options.variants);
     else index.SearchAnd(keyword, options.variants);
 
-    std::vector<SearchNodeTag> rows;
-    std::vector<bool> named;
+    // Names are looked up once per place (category, book, volume) and kept
+    // in their output forms; a result of many pages repeats few places.
+    struct Place {
+        std::string text;  // "category\tbook\tvolume\t"
+        std::string json;  // ,"category":…,"book":…,"volume":…
+    };
+    std::map<std::tuple<const void*, const void*, const void*>, Place> places;
+    auto jsonText = [](const ContentsNodeTag* node) {
+        if (!node || node->name.empty()) return std::string("null");
+        return nlohmann::json(ToUtf8(node->name)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
+    auto placeOf = [&](const ContentsNodeTag* category, const ContentsNodeTag* book,
+                       const ContentsNodeTag* volume) -> const Place& {
+        auto [it, added] = places.try_emplace({category, book, volume});
+        if (added) {
+            auto name = [](const ContentsNodeTag* n) { return n ? ToUtf8(n->name) : std::string(); };
+            it->second.text = name(category) + "\t" + name(book) + "\t" + name(volume) + "\t";
+            it->second.json = ",\"category\":" + jsonText(category) + ",\"book\":" + jsonText(book) +
+                              ",\"volume\":" + jsonText(volume);
+        }
+        return it->second;
+    };
+
+    std::string text;
+    text.reserve(64 * index.GetResultPages().size() + 256);
+    auto appendNumber = [&text](long long value) {
+        char buffer[24];
+        auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+        text.append(buffer, end);
+    };
+    if (options.json) {
+        text += "{\"keyword\":";
+        text += nlohmann::json(ToUtf8(keyword)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        text += ",\"pages\":[";
+    } else {
+        text += "頁索引\t箇所\t類別\t書名\t巻\t頁\n";
+    }
     const auto& pages = index.GetResultPages();
     const auto& counts = index.GetResultCounts();
+    std::size_t listed = 0;
     long long totalHits = 0;
     for (std::size_t i = 0; i < pages.size(); ++i) {
-        const ContentsNodeTag* node = range ? range : TopEntryOf(contents, pages[i]);
-        if (range && !range->HoldsPage(pages[i])) continue;
-        if (node) {
-            rows.push_back(MakeResultRow(pages[i], counts[i], *node));
+        const std::uint32_t page = pages[i];
+        if (range && !range->HoldsPage(page)) continue;
+        const ContentsNodeTag* node = range ? range : TopEntryOf(contents, page);
+        const ContentsNodeTag* volume = node ? VolumeNodeOf(page, *node) : nullptr;
+        const Place& place = node ? placeOf(CategoryNodeOf(*node), BookNodeOf(page, *node), volume)
+                                  : placeOf(nullptr, nullptr, nullptr);
+        // The page number within its volume, as the result list shows it.
+        const long long number =
+            volume ? static_cast<std::int32_t>(page + 1 + volume->curFileName -
+                                               static_cast<std::uint32_t>(volume->docID))
+                   : 0;
+        if (options.json) {
+            text += listed ? ",{\"page\":" : "{\"page\":";
+            appendNumber(page);
+            text += ",\"hits\":";
+            appendNumber(counts[i]);
+            text += place.json;
+            text += ",\"number\":";
+            if (volume) appendNumber(number);
+            else text += "null";
+            text += "}";
         } else {
-            SearchNodeTag row;
-            row.pageIndex = static_cast<std::int32_t>(pages[i]);
-            row.hitCount = static_cast<std::int32_t>(counts[i]);
-            rows.push_back(row);
+            appendNumber(page);
+            text += "\t";
+            appendNumber(counts[i]);
+            text += "\t";
+            text += place.text;
+            if (volume) appendNumber(number);
+            text += "\n";
         }
-        named.push_back(node != nullptr);
+        ++listed;
         totalHits += counts[i];
     }
-
     if (options.json) {
-        nlohmann::ordered_json result;
-        result["keyword"] = ToUtf8(keyword);
-        result["pages"] = nlohmann::ordered_json::array();
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const SearchNodeTag& row = rows[i];
-            nlohmann::ordered_json item;
-            item["page"] = static_cast<std::uint32_t>(row.pageIndex);
-            item["hits"] = static_cast<std::uint32_t>(row.hitCount);
-            auto text = [](const std::u16string& s) {
-                return s.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(ToUtf8(s));
-            };
-            item["category"] = text(row.category);
-            item["book"] = text(row.bookName);
-            item["volume"] = text(row.volumeName);
-            item["number"] = named[i] && !row.volumeName.empty() ? nlohmann::ordered_json(row.pageNo)
-                                                                 : nlohmann::ordered_json();
-            result["pages"].push_back(std::move(item));
-        }
-        out << result.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
-        return kExitOk;
+        text += "]}\n";
+    } else {
+        text += "全部で " + std::to_string(listed) + " 頁で、" + std::to_string(totalHits) + " 箇所でした。\n";
     }
-
-    out << "頁索引\t箇所\t類別\t書名\t巻\t頁\n";
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const SearchNodeTag& row = rows[i];
-        out << static_cast<std::uint32_t>(row.pageIndex) << "\t" << row.hitCount << "\t"
-            << ToUtf8(row.category) << "\t" << ToUtf8(row.bookName) << "\t" << ToUtf8(row.volumeName) << "\t";
-        if (named[i] && !row.volumeName.empty()) out << row.pageNo;
-        out << "\n";
-    }
-    out << "全部で " << rows.size() << " 頁で、" << totalHits << " 箇所でした。\n";
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
     return kExitOk;
 }
 
