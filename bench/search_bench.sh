@@ -101,7 +101,7 @@ for name in ["x1", "x5"]:
     con = sqlite3.connect(db)
     inproc = query_bench(name)
     print(f"\n## {name}: {chars/1e6:.1f} M characters, {sum(1 for _ in open(texts, encoding='utf-8'))} pages")
-    print("| query | vellumine-search (process) | ripgrep (process) | ratio | vellumine query | FTS5 per-char | ratio | FTS5 trigram | ratio | query at memory speed |")
+    print("| query | vellumine-search (process) | ripgrep -c (process) | ratio | vellumine query | FTS5 per-char | ratio | FTS5 trigram (scan) | ratio | posting bytes read per second |")
     print("|---|---|---|---|---|---|---|---|---|---|")
     for label, vargs, rg, fts_chars, fts_tri in queries:
         v = median_time(lambda: subprocess.run([os.path.join(bin_dir, "vellumine-search"), "--data", ds,
@@ -116,15 +116,19 @@ for name in ["x1", "x5"]:
                 p1.wait()
         r = median_time(run_rg)
         c = median_time(lambda: con.execute("select count(*) from chars where chars match ?", (fts_chars,)).fetchone())
+        # The trigram index answers no substring shorter than three
+        # characters (it returns no rows for them), and every benchmark word
+        # is shorter: those queries scan the table ("t || ''" keeps FTS5
+        # from taking the pattern).
         kind = fts_tri[0]
         if kind == "like":
-            sql, args = "select count(*) from tri where t like ?", (fts_tri[1],)
+            sql, args = "select count(*) from tri where (t || '') like ?", (fts_tri[1],)
         elif kind == "glob":
-            sql, args = "select count(*) from tri where t glob ?", (fts_tri[1],)
+            sql, args = "select count(*) from tri where (t || '') glob ?", (fts_tri[1],)
         elif kind == "like2":
-            sql, args = "select count(*) from tri where t like ? and t like ?", fts_tri[1:]
+            sql, args = "select count(*) from tri where (t || '') like ? and (t || '') like ?", fts_tri[1:]
         else:
-            sql, args = "select count(*) from tri where t like ? or t like ?", fts_tri[1:]
+            sql, args = "select count(*) from tri where (t || '') like ? or (t || '') like ?", fts_tri[1:]
         t = median_time(lambda: con.execute(sql, args).fetchone(), n=max(3, runs // 3))
         q, bps = inproc.get(label, (float("nan"), 0.0))
         mem = f"{bps/1e9:.2f} GB/s" if bps else "-"
