@@ -123,6 +123,9 @@ public:
     std::unordered_map<std::uint32_t, std::uint32_t> m_variantIndex;
 
 private:
+    // The searches: the first word merged with `firstMode`, the rest with
+    // `laterMode`.
+    int SearchWords(std::u16string& keyword, bool variants, int firstMode, int laterMode);
     // Merges one word's hit pages (increasing) into the result lists.
     void MergeResults(const std::vector<std::uint32_t>& pages, const std::vector<std::uint32_t>& counts,
                       int mode);

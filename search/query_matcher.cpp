@@ -90,13 +90,21 @@ int CIndex::CountWords(std::u16string_view keyword) {
     return words;
 }
 
-namespace {
+int CIndex::SearchAnd(std::u16string& keyword, bool variants) {
+    return SearchWords(keyword, variants, kReplace, kMergeAnd);
+}
 
-// Runs MatchWord on each word of `keyword` (separated by U+0020, which is
-// rewritten to U+3000): the first with `firstMode`, the rest with
-// `laterMode`.
-template <typename Match>
-int ForEachWord(std::u16string& keyword, int firstMode, int laterMode, Match match) {
+int CIndex::SearchOr(std::u16string& keyword, bool variants) {
+    return SearchWords(keyword, variants, kMergeOr, kMergeOr);
+}
+
+int CIndex::SearchWords(std::u16string& keyword, bool variants, int firstMode, int laterMode) {
+    if (CountWords(keyword) == 0) return 0;
+    m_arrPages.clear();
+    m_arrCounts.clear();
+    m_nResultCount = 0;
+    // Words are separated by U+0020 alone, each rewritten to U+3000 in the
+    // caller's text; the keyword ends at its first zero unit.
     int total = 0;
     bool first = true;
     std::size_t end = keyword.find(char16_t(0));
@@ -106,32 +114,13 @@ int ForEachWord(std::u16string& keyword, int firstMode, int laterMode, Match mat
         if (i < end && keyword[i] != kSpace) continue;
         if (i < end) keyword[i] = kIdeographicSpace;
         if (i > start) {
-            total += match(std::u16string_view(keyword).substr(start, i - start), first ? firstMode : laterMode);
+            total += MatchWord(std::u16string_view(keyword).substr(start, i - start), first ? firstMode : laterMode,
+                               variants);
             first = false;
         }
         start = i + 1;
     }
     return total;
-}
-
-}  // namespace
-
-int CIndex::SearchAnd(std::u16string& keyword, bool variants) {
-    if (CountWords(keyword) == 0) return 0;
-    m_arrPages.clear();
-    m_arrCounts.clear();
-    m_nResultCount = 0;
-    return ForEachWord(keyword, kReplace, kMergeAnd,
-                       [&](std::u16string_view word, int mode) { return MatchWord(word, mode, variants); });
-}
-
-int CIndex::SearchOr(std::u16string& keyword, bool variants) {
-    if (CountWords(keyword) == 0) return 0;
-    m_arrPages.clear();
-    m_arrCounts.clear();
-    m_nResultCount = 0;
-    return ForEachWord(keyword, kMergeOr, kMergeOr,
-                       [&](std::u16string_view word, int mode) { return MatchWord(word, mode, variants); });
 }
 
 int CIndex::MatchWord(std::u16string_view word, int mode, bool variants) {

@@ -46,9 +46,9 @@ Bytes HeaderFile(const std::map<std::uint32_t, ListSpec>& lists,
     Bytes out(postings::kNextBlockOffset + nextBlock.size() * 4 + extraBytes, 0);
     for (std::uint32_t id = 0; id < postings::kIdCount; ++id)
         PutLE32(out.data() + id * 4, postings::kNoList);
-    for (const auto& [id, spec] : lists) {
-        PutLE32(out.data() + id * 4, spec.firstBlock);
-        PutLE32(out.data() + postings::kLastPageOffset + id * 4, spec.lastPage);
+    for (const auto& [id, list] : lists) {
+        PutLE32(out.data() + id * 4, list.firstBlock);
+        PutLE32(out.data() + postings::kLastPageOffset + id * 4, list.lastPage);
     }
     for (std::size_t b = 0; b < nextBlock.size(); ++b)
         PutLE32(out.data() + postings::kNextBlockOffset + b * 4, nextBlock[b]);
