@@ -126,11 +126,14 @@ private:
     // The searches: the first word merged with `firstMode`, the rest with
     // `laterMode`.
     int SearchWords(std::u16string& keyword, bool variants, int firstMode, int laterMode);
-    // Merges one word's hit pages (increasing) into the result lists.
-    void MergeResults(const std::vector<std::uint32_t>& pages, const std::vector<std::uint32_t>& counts,
-                      int mode);
+    // Merges the word's hit pages (m_wordPages, increasing) and counts into
+    // the result lists.
+    void MergeResults(int mode);
     bool OpenIndexFiles(const std::u16string& folder, const std::u16string& indexBase);
 
     PostingSource m_source;
+    // Scratch space of the searches, kept for its capacity.
+    std::vector<std::uint32_t> m_wordPages, m_wordCounts, m_mergePages;
+    std::vector<std::uint32_t> m_pageSlot;  // page -> place in the results, or 0xFFFFFFFF
     bool m_bOpen = false;
 };

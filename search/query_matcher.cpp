@@ -2,7 +2,6 @@
 // the words' pages into the result lists.
 #include <algorithm>
 #include <array>
-#include <unordered_map>
 
 #include "search/code_converter.h"
 #include "search/index.h"
@@ -124,8 +123,12 @@ int CIndex::SearchWords(std::u16string& keyword, bool variants, int firstMode, i
 }
 
 int CIndex::MatchWord(std::u16string_view word, int mode, bool variants) {
-    std::vector<std::uint32_t> hitPages;
-    std::vector<std::uint32_t> hitCounts;
+    // The word's hit pages and counts, in vectors kept across searches so
+    // that a large result does not allocate and fault in new memory each time.
+    std::vector<std::uint32_t>& hitPages = m_wordPages;
+    std::vector<std::uint32_t>& hitCounts = m_wordCounts;
+    hitPages.clear();
+    hitCounts.clear();
 
     // Work state: fixed capacities, as the matcher has always had.
     static_assert(kCapacity >= 2);
@@ -287,49 +290,65 @@ int CIndex::MatchWord(std::u16string_view word, int mode, bool variants) {
         }
     }
 
-    MergeResults(hitPages, hitCounts, mode);
+    MergeResults(mode);
     return m_nResultCount;
 }
 
-void CIndex::MergeResults(const std::vector<std::uint32_t>& pages,
-                          const std::vector<std::uint32_t>& counts, int mode) {
+void CIndex::MergeResults(int mode) {
+    const std::vector<std::uint32_t>& pages = m_wordPages;
+    const std::vector<std::uint32_t>& counts = m_wordCounts;
     const auto existing = static_cast<std::size_t>(m_nResultCount);
     if (mode == kReplace) {
-        m_arrPages = pages;
-        m_arrCounts = counts;
-    } else if (mode == kMergeAnd) {
+        // The word's lists become the results; the old ones are kept as the
+        // next word's scratch space.
+        m_arrPages.swap(m_wordPages);
+        m_arrCounts.swap(m_wordCounts);
+        m_nResultCount = static_cast<int>(m_arrPages.size());
+        return;
+    }
+    // Where each result page stands in the lists: a table indexed by page
+    // (every page index is below the page count), filled for the results
+    // and cleared again afterwards, keeps the merge linear.
+    constexpr std::uint32_t kAbsent = 0xFFFFFFFF;
+    if (m_pageSlot.size() < m_fileList.m_nPageCount) m_pageSlot.assign(m_fileList.m_nPageCount, kAbsent);
+    for (std::size_t i = 0; i < existing; ++i)
+        if (m_arrPages[i] < m_pageSlot.size()) m_pageSlot[m_arrPages[i]] = static_cast<std::uint32_t>(i);
+    auto slotOf = [&](std::uint32_t page) { return page < m_pageSlot.size() ? m_pageSlot[page] : kAbsent; };
+
+    if (mode == kMergeAnd) {
         // Pages of this word that the results hold, in this word's order,
-        // with the counts added. A lookup table over the results keeps this
-        // linear in the lengths of both lists.
-        std::unordered_map<std::uint32_t, std::uint32_t> at;
-        at.reserve(existing);
-        for (std::size_t i = 0; i < existing; ++i) at.emplace(m_arrPages[i], static_cast<std::uint32_t>(i));
-        std::vector<std::uint32_t> keptPages, keptCounts;
+        // with the counts added.
+        std::size_t kept = 0;
+        std::vector<std::uint32_t> keptCounts(std::min(existing, pages.size()));
+        std::vector<std::uint32_t>& keptPages = m_mergePages;
+        keptPages.clear();
         for (std::size_t i = 0; i < pages.size(); ++i) {
-            auto found = at.find(pages[i]);
-            if (found == at.end()) continue;
+            std::uint32_t slot = slotOf(pages[i]);
+            if (slot == kAbsent) continue;
             keptPages.push_back(pages[i]);
-            keptCounts.push_back(counts[i] + m_arrCounts[found->second]);
+            keptCounts[kept++] = counts[i] + m_arrCounts[slot];
         }
-        m_arrPages = std::move(keptPages);
+        keptCounts.resize(kept);
+        for (std::size_t i = 0; i < existing; ++i)
+            if (m_arrPages[i] < m_pageSlot.size()) m_pageSlot[m_arrPages[i]] = kAbsent;
+        m_arrPages.swap(keptPages);
         m_arrCounts = std::move(keptCounts);
     } else {
         // OR: pages already listed gain this word's count; new pages are
         // appended in this word's order.
-        std::unordered_map<std::uint32_t, std::uint32_t> at;
-        at.reserve(existing);
-        for (std::size_t i = 0; i < existing; ++i) at.emplace(m_arrPages[i], static_cast<std::uint32_t>(i));
         m_arrPages.resize(existing);
         m_arrCounts.resize(existing);
         for (std::size_t i = 0; i < pages.size(); ++i) {
-            auto found = at.find(pages[i]);
-            if (found != at.end()) {
-                m_arrCounts[found->second] += counts[i];
+            std::uint32_t slot = slotOf(pages[i]);
+            if (slot != kAbsent) {
+                m_arrCounts[slot] += counts[i];
             } else {
                 m_arrPages.push_back(pages[i]);
                 m_arrCounts.push_back(counts[i]);
             }
         }
+        for (std::size_t i = 0; i < existing; ++i)
+            if (m_arrPages[i] < m_pageSlot.size()) m_pageSlot[m_arrPages[i]] = kAbsent;
     }
     m_nResultCount = static_cast<int>(m_arrPages.size());
 }
