@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testlib/result_markup.h"
+
 #include <random>
 #include <string>
 #include <vector>
@@ -10,16 +12,8 @@
 
 namespace {
 
-// The markup, written out here so that a change to the highlighter's
-// constants shows up as a failure.
-std::string A(int n) {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "<a name=\"%04d\"></a>", n);
-    return buffer;
-}
-std::string H(const std::string& text) {
-    return "<b style='color:red;background:#D9D9D9;'>" + text + "</b>";
-}
+using testlib::A;
+using testlib::H;
 
 struct Marked {
     std::string text;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testlib/result_markup.h"
+
 #include <random>
 #include <set>
 #include <string>
@@ -33,14 +35,8 @@ std::string StoredPage(const std::string& title, const std::string& cell1, const
            "</TD><TD class=text>" + cell2 + "</TD></tr></table></body></html>";
 }
 
-std::string A(int n) {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "<a name=\"%04d\"></a>", n);
-    return buffer;
-}
-std::string H(const std::string& text) {
-    return "<b style='color:red;background:#D9D9D9;'>" + text + "</b>";
-}
+using testlib::A;
+using testlib::H;
 const std::string kNoteOpen = "<font size=-1 color=\"#993366\">";
 std::string Note(const std::string& text) { return kNoteOpen + text + "</font>"; }
 
