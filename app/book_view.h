@@ -13,8 +13,9 @@
 #include <wx/panel.h>
 
 #include "app/browser.h"
+#include "panel/page_view.h"
 
-class CBookView : public wxPanel {
+class CBookView : public wxPanel, public IPageView {
 public:
     using BrowserFactory = std::function<std::unique_ptr<IBrowser>(wxWindow* parent)>;
 
@@ -23,7 +24,7 @@ public:
     // Shows the blank page "about:blank".
     void OnInitialUpdate();
     // Navigates to `url` (a file path, optionally with "#anchor").
-    void Navigate2(const std::u16string& url);
+    void Navigate2(const std::u16string& url) override;
     std::u16string GetLocationURL() const { return m_pBrowser->GetLocationURL(); }
     // True while the blank page is shown: every command of the view waits
     // for a page.

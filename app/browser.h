@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "panel/keyword_box_value.h"
+
 class wxWindow;
 
 // Browser commands with their numbers, and their options.
@@ -25,13 +27,6 @@ enum class BrowserInput {
     kControlKeyDown,   // the Control key itself
 };
 
-// What the input elements of the loaded document hold: the value of the
-// last input element in document order, told apart from "no element" and
-// from an element with no value at all.
-struct KeywordBoxValue {
-    enum State { kNoInput, kNoValue, kValue } state = kNoInput;
-    std::u16string text;
-};
 
 class IBrowser {
 public:
@@ -58,6 +53,9 @@ public:
     // reported; after kCopy the selection is on the clipboard.
     virtual void ExecCommand(BrowserCommand command, CommandOption option,
                              const std::u16string* input = nullptr) = 0;
+
+    // Gives the page the keyboard focus, so that scrolling keys reach it.
+    virtual void Focus() = 0;
 
     // The page's own edit commands and whether they can run now.
     virtual bool CanEdit(EditCommand command) = 0;

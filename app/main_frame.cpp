@@ -5,10 +5,12 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/statbmp.h>
+#include <wx/textentry.h>
 #include <wx/utils.h>
 
 #include "controls/scroll_toolbar.h"
 #include "controls/st_splitter_wnd.h"
+#include "controls/wx_text.h"
 #include "panel/left_form.h"
 #include "platform/paths.h"
 #include "res/command_ids.h"
@@ -43,9 +45,13 @@ CMainFrame::CMainFrame(const std::filesystem::path& dataDir, const std::filesyst
 
 CMainFrame::~CMainFrame() {
     // The companion program at the end; its result is not examined.
-    std::filesystem::path end = platform::ExecutableDir() / "end.exe";
+    // The path goes as one argument: a folder name with spaces stays whole.
+    const std::filesystem::path end = platform::ExecutableDir() / "end.exe";
     std::error_code ec;
-    if (std::filesystem::is_regular_file(end, ec)) wxExecute(wxString(end.string()), wxEXEC_ASYNC);
+    if (!std::filesystem::is_regular_file(end, ec)) return;
+    const wxString program = wxString::FromUTF8(end.string());
+    const wchar_t* argv[] = {program.wc_str(), nullptr};
+    wxExecute(argv, wxEXEC_ASYNC);
 }
 
 void CMainFrame::OnCreateClient(const std::filesystem::path& dataDir, const std::filesystem::path& tempDir,
@@ -54,9 +60,16 @@ void CMainFrame::OnCreateClient(const std::filesystem::path& dataDir, const std:
     m_wndSplitter->Create(
         this, [&](wxWindow* parent) { return m_pLeftForm = new CLeftForm(parent, dataDir, tempDir); },
         [&](wxWindow* parent) { return m_pBookView = new CBookView(parent, makeBrowser); }, true, kFirstPaneId);
-    m_wndToolBar->m_pLeftForm = m_pLeftForm;
     m_pLeftForm->m_pToolBar = m_wndToolBar;
     m_pLeftForm->m_pBookView = m_pBookView;
+    m_pLeftForm->m_model.m_pView = m_pBookView;
+    // The slider's page, kept inside the current volume, is shown.
+    m_wndToolBar->m_onPageChosen = [this](int position) {
+        if (std::optional<int> page = m_pLeftForm->m_model.ChooseSliderPage(position)) {
+            m_wndToolBar->SetPagePosition(*page);
+            m_wndToolBar->SetPageIndicator(ToWx(m_pLeftForm->m_model.CurrentIndicator()));
+        }
+    };
     // Clicking into either pane makes it the active one; toolbar clicks do not.
     m_pBookView->m_onActivate = [this] { m_wndSplitter->SetActivePane(m_pBookView); };
     m_pLeftForm->Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
@@ -82,10 +95,13 @@ void CMainFrame::BindCommands() {
 
     // Cut and paste: the page's own, while the reading view is active.
     for (auto [id, command] : {std::pair{kIdEditCut, EditCommand::kCut}, std::pair{kIdEditPaste, EditCommand::kPaste}}) {
-        Bind(wxEVT_MENU, [this, command](wxCommandEvent&) {
+        Bind(wxEVT_MENU, [this, id, command](wxCommandEvent&) {
+            if (ForwardToTextEntry(id)) return;
             if (IsBookViewActive() && m_pBookView->GetBrowser().CanEdit(command)) m_pBookView->GetBrowser().Edit(command);
         }, id);
     }
+    // Undo has no command of its own: it only edits a focused text entry.
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ForwardToTextEntry(kIdEditUndo); }, kIdEditUndo);
     Bind(wxEVT_MENU, &CMainFrame::OnSwitchPane, this, kIdNextPane);
     Bind(wxEVT_MENU, &CMainFrame::OnSwitchPane, this, kIdPrevPane);
 
@@ -102,18 +118,57 @@ void CMainFrame::BindCommands() {
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_wndSplitter->ToggleSide(0); }, kIdShowAll);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, kIdShowAll);
 
-    // Reading through pages, volumes and hits arrives with the reading
-    // commands: disabled until then. So are new, open and undo, which have
-    // no handler.
-    for (int id : {kIdPrevPage, kIdNextPage, kIdPrevVolume, kIdNextVolume, kIdPrevHit, kIdNextHit,
-                   kIdFileNew, kIdFileOpen, kIdEditUndo})
+    // Reading through pages, volumes and hits. Each command asks its rule
+    // again when it runs: an accelerator does not wait for the update.
+    for (auto [id, command] : {std::pair{kIdPrevPage, ReadingCommand::kPrevPage},
+                               std::pair{kIdNextPage, ReadingCommand::kNextPage},
+                               std::pair{kIdPrevVolume, ReadingCommand::kPrevVolume},
+                               std::pair{kIdNextVolume, ReadingCommand::kNextVolume},
+                               std::pair{kIdPrevHit, ReadingCommand::kPrevHit},
+                               std::pair{kIdNextHit, ReadingCommand::kNextHit}}) {
+        Bind(wxEVT_MENU, [this, command](wxCommandEvent&) {
+            RunReadingCommand(command, m_pLeftForm->m_model, *this);
+        }, id);
+        Bind(wxEVT_UPDATE_UI, [this, command](wxUpdateUIEvent& event) {
+            event.Enable(IsReadingCommandEnabled(command, m_pLeftForm->m_model));
+        }, id);
+    }
+    // New and open have no handler.
+    for (int id : {kIdFileNew, kIdFileOpen})
         Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
+    for (int id : {kIdEditCut, kIdEditPaste, kIdEditUndo})
+        Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateForTextEntry, this, id);
 
     Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, kIdAppAbout);
     Bind(wxEVT_MENU, &CMainFrame::OnHelp, this, kIdHelp);
 }
 
+bool CMainFrame::ForwardToTextEntry(int id) {
+    auto* entry = dynamic_cast<wxTextEntry*>(wxWindow::FindFocus());
+    if (!entry) return false;
+    switch (id) {
+    case kIdEditCopy: entry->Copy(); break;
+    case kIdEditCut: entry->Cut(); break;
+    case kIdEditPaste: entry->Paste(); break;
+    case kIdEditUndo: entry->Undo(); break;
+    default: return false;
+    }
+    return true;
+}
+
+void CMainFrame::OnUpdateForTextEntry(wxUpdateUIEvent& event) {
+    // In a text entry the entry's own rule; elsewhere cut and paste are the
+    // page's (checked when they run) and undo has nothing to undo.
+    if (auto* entry = dynamic_cast<wxTextEntry*>(wxWindow::FindFocus())) {
+        const int id = event.GetId();
+        event.Enable(id == kIdEditCut ? entry->CanCut() : id == kIdEditPaste ? entry->CanPaste() : entry->CanUndo());
+        return;
+    }
+    event.Enable(event.GetId() != kIdEditUndo && IsBookViewActive());
+}
+
 void CMainFrame::OnEditCopy(wxCommandEvent&) {
+    if (ForwardToTextEntry(kIdEditCopy)) return;
     if (m_pBookView->IsBlank()) return;
     if (IsBookViewActive())
         m_pBookView->GetBrowser().Edit(EditCommand::kCopy);  // the page's own copy, without a limit
@@ -122,6 +177,10 @@ void CMainFrame::OnEditCopy(wxCommandEvent&) {
 }
 
 void CMainFrame::OnUpdateEditCopy(wxUpdateUIEvent& event) {
+    if (auto* entry = dynamic_cast<wxTextEntry*>(wxWindow::FindFocus())) {
+        event.Enable(entry->CanCopy());
+        return;
+    }
     event.Enable(!m_pBookView->IsBlank());
 }
 
@@ -161,11 +220,18 @@ void CMainFrame::OnSwitchPane(wxCommandEvent&) {
     wxWindow* next = IsBookViewActive() ? static_cast<wxWindow*>(m_pLeftForm) : m_pBookView;
     if (!next->IsShown()) return;
     m_wndSplitter->SetActivePane(next);
-    if (next == m_pBookView && m_pBookView->GetBrowser().GetWindow())
-        m_pBookView->GetBrowser().GetWindow()->SetFocus();
-    else
-        m_pLeftForm->m_tree->SetFocus();
+    // The page itself takes the keys (scrolling, the Control refusal); on
+    // the panel's side, a control of the tab on display.
+    if (next == m_pBookView)
+        m_pBookView->GetBrowser().Focus();
+    else if (wxWindow* target = m_pLeftForm->FocusTarget())
+        target->SetFocus();
 }
+
+void CMainFrame::SetSliderRange(int first, int last) { m_wndToolBar->SetPageRange(first, last); }
+void CMainFrame::SetSliderPosition(int position) { m_wndToolBar->SetPagePosition(position); }
+void CMainFrame::SetPageIndicator(const std::u16string& text) { m_wndToolBar->SetPageIndicator(ToWx(text)); }
+void CMainFrame::MoveTreeSelection(bool forward) { m_pLeftForm->MoveTreeSelection(forward); }
 
 void CMainFrame::OnHelp(wxCommandEvent&) {
     if (wxFileExists(kHelpFile)) wxLaunchDefaultApplication(kHelpFile);

@@ -1,7 +1,7 @@
 // The main window: menu 128, accelerator table 128, the page slider
 // toolbar and a split window with the panel (left, 260 pixels) and the
-// reading view (right). Commands whose handlers belong to reading through
-// volumes, pages and hits are present and disabled.
+// reading view (right). It carries the reading commands (reading_commands.h)
+// and routes the edit and print commands by the active pane.
 #pragma once
 
 #include <filesystem>
@@ -10,12 +10,13 @@
 #include <wx/frame.h>
 
 #include "app/book_view.h"
+#include "app/reading_commands.h"
 
 class CLeftForm;
 class CSCrollToolBar;
 class ST_SplitterWnd;
 
-class CMainFrame : public wxFrame {
+class CMainFrame : public wxFrame, private ReadingActions {
 public:
     // `dataDir`: the data set's folder; `tempDir`: the process's private
     // temporary folder; `makeBrowser` builds the reading view's browser.
@@ -49,6 +50,16 @@ private:
     void OnHelp(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     void OnUpdateNeedsPage(wxUpdateUIEvent& event);
+    // The clipboard and undo keys of the accelerator table reach a focused
+    // text entry as its own editing; true when one took the command.
+    bool ForwardToTextEntry(int id);
+    void OnUpdateForTextEntry(wxUpdateUIEvent& event);
+
+    // ReadingActions: the toolbar and the tree follow the reading commands.
+    void SetSliderRange(int first, int last) override;
+    void SetSliderPosition(int position) override;
+    void SetPageIndicator(const std::u16string& text) override;
+    void MoveTreeSelection(bool forward) override;
 };
 
 // Dialog 165: picture 168; a click anywhere closes it.

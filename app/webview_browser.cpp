@@ -120,6 +120,12 @@ void CWebViewBrowser::Navigate(const std::u16string& url) {
     m_pView->LoadURL(wxFileName::FileNameToURL(wxFileName(path)) + fragment);
 }
 
+void CWebViewBrowser::Focus() {
+    // wxWebView::SetFocus focuses an outer scrolled window, after which the
+    // page gets no keys: the web view widget itself must take the focus.
+    gtk_widget_grab_focus(GTK_WIDGET(Native(m_pView)));
+}
+
 std::u16string CWebViewBrowser::GetLocationURL() const {
     wxString current = m_pView->GetCurrentURL();
     // Until the first load commits, the view reports nothing: the location

@@ -28,6 +28,7 @@ public:
     // dialog, whose choice later prints use. kPrintPreview: prints to a PDF
     // in the private folder and shows it in a preview window.
     void ExecCommand(BrowserCommand command, CommandOption option, const std::u16string* input) override;
+    void Focus() override;
     bool CanEdit(EditCommand command) override;
     void Edit(EditCommand command) override;
     void SetInputFilter(std::function<bool(BrowserInput)> filter) override;

@@ -1,12 +1,9 @@
 #include "controls/scroll_toolbar.h"
 
-#include "panel/left_form.h"
+#include <algorithm>
+
 #include "res/command_ids.h"
 #include "res/resources.h"
-
-wxString FormatPageIndicator(std::uint32_t pageCount, int page) {
-    return wxString::Format("%d/%d", static_cast<int>(pageCount), page);
-}
 
 CSCrollToolBar::CSCrollToolBar(wxWindow* parent)
     : wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -32,13 +29,44 @@ CSCrollToolBar::CSCrollToolBar(wxWindow* parent)
     }
     Realize();
     m_wndSlider->Bind(wxEVT_SCROLL_CHANGED, &CSCrollToolBar::OnHScroll, this);
+    Bind(wxEVT_SIZE, &CSCrollToolBar::OnSize, this);
 }
+
+void CSCrollToolBar::SetPageRange(int first, int last) {
+    m_wndSlider->SetRange(first, std::max(first, last));
+    m_wndSlider->Refresh();
+}
+
+void CSCrollToolBar::SetPagePosition(int position) { m_wndSlider->SetValue(position); }
+
+void CSCrollToolBar::SetPageIndicator(const wxString& text) { m_wndPageEdit->SetValue(text); }
 
 void CSCrollToolBar::OnHScroll(wxScrollEvent& event) {
     event.Skip();
-    if (!m_pLeftForm || m_pLeftForm->m_nCurRecord == 0) return;
-    int position = m_wndSlider->GetValue();
-    m_pLeftForm->ShowPage(m_pLeftForm->m_nCurRecord, false, position);
-    m_pLeftForm->m_nCurPage = position;
-    m_wndPageEdit->SetValue(FormatPageIndicator(m_pLeftForm->m_index.GetPageCount(), position));
+    if (m_onPageChosen) m_onPageChosen(m_wndSlider->GetValue());
+}
+
+void CSCrollToolBar::OnSize(wxSizeEvent& event) {
+    event.Skip();
+    CallAfter(&CSCrollToolBar::FitControls);
+}
+
+void CSCrollToolBar::FitControls() {
+    // A bar does not wrap or scroll its items: what does not fit is dropped.
+    // So the two controls take what the buttons leave, the slider giving way
+    // first, down to their least widths.
+    if (m_nControlsLeft == 0 && m_wndSlider->IsShownOnScreen() && m_wndSlider->GetPosition().x > 0)
+        m_nControlsLeft = m_wndSlider->GetPosition().x;
+    if (m_nControlsLeft == 0) return;
+    const int room = GetClientSize().x - m_nControlsLeft - 16;
+    int box = std::clamp(room - kMinSliderWidth, kMinPageBoxWidth, kPageBoxWidth);
+    int slider = std::clamp(room - box, kMinSliderWidth, kSliderWidth);
+    if (slider == m_nSliderWidth && box == m_nPageBoxWidth) return;
+    m_nSliderWidth = slider;
+    m_nPageBoxWidth = box;
+    m_wndSlider->SetMinSize(wxSize(slider, -1));
+    m_wndSlider->SetSize(wxSize(slider, -1));
+    m_wndPageEdit->SetMinSize(wxSize(box, -1));
+    m_wndPageEdit->SetSize(wxSize(box, -1));
+    Realize();
 }

@@ -1,32 +1,49 @@
 // The main frame's toolbar: the command buttons of toolbar 128, and in place
-// of its last two items the page slider and the read-only page box.
+// of its last two items the page slider and the read-only page box. It knows
+// nothing of the panel: whoever shows pages sets its range, position and
+// indicator, and hears through m_onPageChosen where the reader let go of the
+// slider.
 #pragma once
 
-#include <cstdint>
+#include <functional>
 
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
-class CLeftForm;
-
-// The page indicator: the store's page count, a slash, the current page.
-wxString FormatPageIndicator(std::uint32_t pageCount, int page);
-
 class CSCrollToolBar : public wxToolBar {
 public:
     static constexpr int kSliderWidth = 300;
     static constexpr int kPageBoxWidth = 200;
+    // The narrowest the two controls get in a narrow window (the slider gives
+    // way first); a page box must still hold "356585/12345".
+    static constexpr int kMinSliderWidth = 80;
+    static constexpr int kMinPageBoxWidth = 110;
 
     // Creates the bar with its buttons, the slider (range 0..0) and the box.
     explicit CSCrollToolBar(wxWindow* parent);
 
-    // Slider notifications: at the end of every drag, click or key action
-    // with a current volume, shows the slider's page (ShowPage), makes it the
-    // panel's current page and updates the page box.
-    void OnHScroll(wxScrollEvent& event);
+    // The slider's page range and position, redrawn.
+    void SetPageRange(int first, int last);
+    void SetPagePosition(int position);
+    // The page box's text.
+    void SetPageIndicator(const wxString& text);
+
+    // Called at the end of every drag, click or key action on the slider
+    // with the position it reports (which may lie outside the range set: a
+    // one-element range is widened by some toolkits).
+    std::function<void(int position)> m_onPageChosen;
 
     wxSlider* m_wndSlider = nullptr;      // id 101
     wxTextCtrl* m_wndPageEdit = nullptr;  // id 102, read-only
-    CLeftForm* m_pLeftForm = nullptr;     // set by the main frame; not owned
+
+private:
+    void OnHScroll(wxScrollEvent& event);
+    void OnSize(wxSizeEvent& event);
+    // Sizes the slider and the box to the width the buttons leave.
+    void FitControls();
+
+    int m_nControlsLeft = 0;  // where the slider starts, once laid out
+    int m_nSliderWidth = kSliderWidth;
+    int m_nPageBoxWidth = kPageBoxWidth;
 };

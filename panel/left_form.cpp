@@ -2,22 +2,21 @@
 
 #include <algorithm>
 #include <fstream>
-#include <system_error>
 #include <vector>
 
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 #include <wx/toplevel.h>
+#include <wx/valtext.h>
 
-#include "app/book_view.h"
 #include "controls/scroll_toolbar.h"
 #include "controls/ui_hooks.h"
 #include "controls/wx_text.h"
 #include "panel/contents_listing.h"
 #include "panel/panel_layout.h"
-#include "platform/paths.h"
 #include "res/command_ids.h"
 #include "res/resources.h"
+#include "search/keyword_search.h"
 
 using namespace res;
 
@@ -31,18 +30,14 @@ public:
     int m_nSlot;
 };
 
+constexpr TextPart kRadioParts[3] = {TextPart::kFullText, TextPart::kMainText, TextPart::kAnnotations};
+
 }  // namespace
 
 CLeftForm::CLeftForm(wxWindow* parent, const std::filesystem::path& dataDir, const std::filesystem::path& tempDir)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE),
       m_imageList(20, 20, true, 3),
-      m_dataDir(dataDir) {
-    if (!tempDir.empty()) {
-        m_strPageFile = tempDir / "windows.html";
-        m_strResultFileA = tempDir / "windows1.html";
-        m_strResultFileB = tempDir / "windows2.html";
-    }
-    m_index.Open(platform::PathToU16(dataDir), u"Index", CIndex::kFullText);
+      m_model(dataDir, tempDir) {
     // A compact CJK face, so the texts fit the fixed control heights.
     wxFont font(wxFontInfo(9).FaceName("Noto Sans CJK JP"));
     if (font.IsOk()) SetFont(font);
@@ -50,14 +45,13 @@ CLeftForm::CLeftForm(wxWindow* parent, const std::filesystem::path& dataDir, con
     Bind(wxEVT_PAINT, &CLeftForm::OnPaint, this);
     Bind(wxEVT_SIZE, &CLeftForm::OnSize, this);
     Bind(wxEVT_LEFT_DOWN, &CLeftForm::OnLeftDown, this);
+    Bind(wxEVT_CHAR_HOOK, &CLeftForm::OnCharHook, this);
 }
 
 CLeftForm::~CLeftForm() {
     m_tree->Unbind(wxEVT_TREE_SEL_CHANGED, &CLeftForm::OnSelchangedContents, this);
-    m_index.Close();
-    std::error_code ec;
-    for (const auto& file : {m_strPageFile, m_strResultFileA, m_strResultFileB})
-        if (!file.empty()) std::filesystem::remove(file, ec);
+    m_list->Unbind(wxEVT_LIST_ITEM_SELECTED, &CLeftForm::OnResultSelected, this);
+    m_editPage->Unbind(wxEVT_KILL_FOCUS, &CLeftForm::OnPageBoxKillFocus, this);
 }
 
 void CLeftForm::CreateControls() {
@@ -71,19 +65,19 @@ void CLeftForm::CreateControls() {
     new wxStaticText(this, kIdKeywordBox, wxString());
     m_btnSearch = new wxButton(this, kIdSearchButton, U("検索"));
     new wxStaticLine(this, kIdSeparatorLine);
-    auto* variants = new wxCheckBox(this, kIdVariants, U("簡繁・中日等の異体字の関連"));
-    auto* andRadio = new wxRadioButton(this, kIdAndRadio, "and", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-    new wxRadioButton(this, kIdOrRadio, "or");
-    auto* fullText = new wxRadioButton(this, kIdFullTextRadio, U("全文"), wxDefaultPosition, wxDefaultSize,
-                                       wxRB_GROUP);
-    auto* mainText = new wxRadioButton(this, kIdMainTextRadio, U("正文"));
-    auto* notes = new wxRadioButton(this, kIdNotesRadio, U("注釈"));
-    m_ctlScopePath = new wxStaticText(this, kIdScopePath, ToWx(m_strScopePath), wxDefaultPosition, wxDefaultSize,
-                                      wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_START);
+    m_checkVariants = new wxCheckBox(this, kIdVariants, U("簡繁・中日等の異体字の関連"));
+    m_radioAnd = new wxRadioButton(this, kIdAndRadio, "and", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    m_radioOr = new wxRadioButton(this, kIdOrRadio, "or");
+    m_radioTextPart[0] = new wxRadioButton(this, kIdFullTextRadio, U("全文"), wxDefaultPosition, wxDefaultSize,
+                                           wxRB_GROUP);
+    m_radioTextPart[1] = new wxRadioButton(this, kIdMainTextRadio, U("正文"));
+    m_radioTextPart[2] = new wxRadioButton(this, kIdNotesRadio, U("注釈"));
+    m_ctlScopePath = new wxStaticText(this, kIdScopePath, ToWx(m_model.m_search.m_strScopePath), wxDefaultPosition,
+                                      wxDefaultSize, wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_START);
     m_ctlScopePath->SetForegroundColour(wxColour(255, 0, 0));
-    new wxStaticText(this, kIdSummary, wxString(), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
-    m_list = new wxListCtrl(this, kIdResultList, wxDefaultPosition, wxDefaultSize,
-                            wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_SUNKEN);
+    m_ctlSummary = new wxStaticText(this, kIdSummary, wxString(), wxDefaultPosition, wxDefaultSize,
+                                    wxST_NO_AUTORESIZE);
+    m_list = new CSortListCtrl(this, kIdResultList);
     m_editKeyword = new wxTextCtrl(this, kIdHiddenKeyword, wxString(), wxDefaultPosition, wxDefaultSize,
                                    wxTE_MULTILINE);
     m_editKeyword->Hide();
@@ -94,35 +88,57 @@ void CLeftForm::CreateControls() {
 
     m_btnPrev = new wxBitmapButton(this, kIdPrevListPage, PagingImage(184));
     m_btnNext = new wxBitmapButton(this, kIdNextListPage, PagingImage(185));
-    m_editPage = new wxTextCtrl(this, kIdListPageBox, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_CENTRE);
+    m_editPage = new wxTextCtrl(this, kIdListPageBox, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_CENTRE,
+                                wxTextValidator(wxFILTER_DIGITS));
     m_ctlPageCount = new wxStaticText(this, kIdListPageCount, wxString());
     for (wxWindow* w : std::vector<wxWindow*>{m_btnPrev, m_btnNext, m_editPage, m_ctlPageCount}) w->Hide();
 
-    // Initial values of the options.
-    andRadio->SetValue(m_nMatchMode == 0);
-    fullText->SetValue(m_nScopeRadio == 0);
-    variants->SetValue(m_bVariants);
-    // Searching comes later: the commands that would start it are disabled.
-    m_btnSearch->Disable();
-    for (wxWindow* w : std::vector<wxWindow*>{fullText, mainText, notes}) w->Disable();
+    ExchangeOptions(true);
+
+    m_btnSearch->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunSearch(); });
+    // The text-part radios re-open the data set on every click, also on the
+    // radio already chosen (which sends no radio event of its own).
+    for (wxRadioButton* radio : m_radioTextPart) {
+        radio->Bind(wxEVT_RADIOBUTTON, [this, radio](wxCommandEvent&) {
+            const auto at = std::find(m_radioTextPart.begin(), m_radioTextPart.end(), radio);
+            m_model.ChooseTextPart(kRadioParts[at - m_radioTextPart.begin()]);
+        });
+        radio->Bind(wxEVT_LEFT_DOWN, &CLeftForm::OnTextPartClick, this);
+    }
+    m_list->Bind(wxEVT_LIST_ITEM_SELECTED, &CLeftForm::OnResultSelected, this);
+    m_btnPrev->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        if (m_model.m_paging.PreviousPage()) FillResultList();
+    });
+    m_btnNext->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        if (m_model.m_paging.NextPage()) FillResultList();
+    });
+    m_editPage->Bind(wxEVT_KILL_FOCUS, &CLeftForm::OnPageBoxKillFocus, this);
+}
+
+void CLeftForm::ExchangeOptions(bool intoControls) {
+    CSearchForm& form = m_model.m_search;
+    if (intoControls) {
+        m_radioAnd->SetValue(form.m_nMatchMode == 0);
+        m_radioOr->SetValue(form.m_nMatchMode == 1);
+        if (form.m_nScopeRadio >= 0 && form.m_nScopeRadio < 3) m_radioTextPart[form.m_nScopeRadio]->SetValue(true);
+        m_checkVariants->SetValue(form.m_bVariants);
+    }
 }
 
 void CLeftForm::OnInitialUpdate() {
     if (m_keywordBox.ReplaceStatic(kIdKeywordBox, this)) m_keywordBox.LoadFromResource(u"input.htm");
 
-    FindWindow(kIdSummary)->SetLabel(U("検索集計："));
-    m_ctlScopePath->SetLabel(ToWx(m_strScopePath));
+    m_ctlSummary->SetLabel(U("検索集計："));
+    m_ctlScopePath->SetLabel(ToWx(m_model.m_search.m_strScopePath));
 
-    m_list->InsertColumn(0, U("類別"), wxLIST_FORMAT_LEFT, 45);
-    m_list->InsertColumn(1, U("書名"), wxLIST_FORMAT_LEFT, 80);
-    m_list->InsertColumn(2, U("巻"), wxLIST_FORMAT_LEFT, 60);
-    m_list->InsertColumn(3, U("頁"), wxLIST_FORMAT_LEFT, 60);
+    m_list->InsertColumns();
     m_imageList.Add(TreeImage(160));
     m_imageList.Add(TreeImage(159));
     m_imageList.Add(TreeImage(159));
     m_tree->SetImageList(&m_imageList);
 
-    SelectTab(0);
+    m_nSelectedTab = 0;
+    LayoutControls();
     LoadContents();
 
     m_btnPrev->SetToolTip("Previous Page");
@@ -135,15 +151,16 @@ void CLeftForm::LoadContents() {
     m_levelSlots.fill(wxTreeItemId());
 
     std::ofstream listing("dwtk.txt", std::ios::binary | std::ios::trunc);  // skipped if it cannot be made
-    if (!m_contents.Load(m_dataDir / "dwtk.dir")) {
+    if (!m_model.LoadContents()) {
         ShowMessage("you delete data file!", this);
         return;
     }
     // The contents model has already dropped what the slots have no room
     // for: records past slot 9,999, levels outside 1..19, a partial tail.
+    const CContents& contents = m_model.m_contents;
     const wxTreeItemId root = m_tree->GetRootItem();
-    for (int slot = 1; slot < m_contents.m_nRecordCount; ++slot) {
-        const ContentsRecord& record = m_contents.m_records[slot];
+    for (int slot = 1; slot < contents.m_nRecordCount; ++slot) {
+        const ContentsRecord& record = contents.m_records[slot];
         if (listing) listing << ContentsListingLine(record);
         wxTreeItemId parent = root;
         if (record.level > 1 && m_levelSlots[record.level - 1].IsOk()) parent = m_levelSlots[record.level - 1];
@@ -160,54 +177,177 @@ int CLeftForm::SlotOf(const wxTreeItemId& item) const {
 void CLeftForm::OnSelchangedContents(wxTreeEvent& event) {
     wxTreeItemId item = event.GetItem();
     const int slot = SlotOf(item);
-    if (slot <= 0 || slot >= m_contents.m_nRecordCount) return;
-    m_nScopeRecord = static_cast<std::uint16_t>(slot);
+    const ContentsRecord* record = m_model.RecordOf(slot);
+    if (!record) return;
+    m_model.m_search.m_nScopeRecord = static_cast<std::uint16_t>(slot);
 
     wxString path = m_tree->GetItemText(item);
     for (wxTreeItemId p = m_tree->GetItemParent(item); p.IsOk() && p != m_tree->GetRootItem();
          p = m_tree->GetItemParent(p))
         path = m_tree->GetItemText(p) + "\\" + path;
-    m_strScopePath = FromWx(path);
+    m_model.m_search.m_strScopePath = FromWx(path);
     m_ctlScopePath->SetLabel(path);
 
     if (m_tree->ItemHasChildren(item)) return;
-    const ContentsRecord& record = m_contents.m_records[slot];
-    m_nCurRecord = slot;
-    m_nCurPage = record.curFileName;
-    ShowPage(m_nCurRecord, true, 1);
+    m_model.SelectVolume(slot);
     if (m_pToolBar) {
-        const int first = record.curFileName;
-        const int last = std::max(first, first + record.docNo - 1);
-        m_pToolBar->m_wndSlider->SetRange(first, last);
-        m_pToolBar->m_wndSlider->SetValue(first);
-        m_pToolBar->m_wndPageEdit->SetValue(FormatPageIndicator(m_index.GetPageCount(), m_nCurPage));
+        const PageRange pages = PagesOf(*record);
+        m_pToolBar->SetPageRange(pages.first, pages.last);
+        m_pToolBar->SetPagePosition(pages.first);
+        m_pToolBar->SetPageIndicator(ToWx(m_model.CurrentIndicator()));
     }
 }
 
 void CLeftForm::ShowPage(int nRecord, bool bFromFirstPage, int nPage) {
-    // A closed data set has no pages: nothing is written or shown.
-    if (!m_index.IsOpen() || nRecord <= 0 || nRecord >= m_contents.m_nRecordCount || m_strPageFile.empty())
-        return;
-    const ContentsRecord& record = m_contents.m_records[nRecord];
-    if (bFromFirstPage) nPage = record.curFileName;
-    std::int32_t pageRecord = -1;
-    m_index.FindPage(record.docID - 1, nPage, &pageRecord);  // a miss leaves the last record looked at
-    std::uint32_t length = 0;
-    if (pageRecord < 0 || !m_index.GetPageLength(pageRecord, &length)) return;
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(length) + 2);
-    if (!m_index.ReadPage(pageRecord, buffer.data())) return;
+    m_model.ShowPage(nRecord, bFromFirstPage, nPage);
+}
 
-    std::ofstream file(m_strPageFile, std::ios::binary | std::ios::trunc);
-    if (!file) return;
-    file.write(reinterpret_cast<const char*>(buffer.data()), length);
-    file.close();
-    if (m_pBookView) m_pBookView->Navigate2(platform::PathToU16(m_strPageFile));
+void CLeftForm::MoveTreeSelection(bool forward) {
+    const wxTreeItemId selected = m_tree->GetSelection();
+    if (!selected.IsOk()) return;
+    const wxTreeItemId root = m_tree->GetRootItem();
+    wxTreeItemId target = forward ? m_tree->GetNextSibling(selected) : m_tree->GetPrevSibling(selected);
+    if (!target.IsOk()) {
+        // Over to the parent's neighbour: its first child, or (backwards)
+        // its last. Without a neighbour, the first (last) top-level item:
+        // a move across categories thus lands on a category, which changes
+        // only the search range.
+        const wxTreeItemId parent = m_tree->GetItemParent(selected);
+        wxTreeItemId uncle;
+        if (parent.IsOk() && parent != root)
+            uncle = forward ? m_tree->GetNextSibling(parent) : m_tree->GetPrevSibling(parent);
+        const wxTreeItemId from = uncle.IsOk() ? uncle : root;
+        wxTreeItemIdValue cookie;
+        target = forward ? m_tree->GetFirstChild(from, cookie) : m_tree->GetLastChild(from);
+    }
+    if (target.IsOk() && target != selected) m_tree->SelectItem(target);
+}
+
+// --- The search ---
+
+void CLeftForm::RunSearch() {
+    SearchFormInput input;
+    input.hiddenEdit = FromWx(m_editKeyword->GetValue());
+    // The native entry always has a value: "no value at all" cannot happen.
+    input.keywordBox = m_keywordBox.GetInputValue();
+    input.matchMode = m_radioOr->GetValue() ? 1 : 0;
+    input.scopeRadio = 0;
+    for (int i = 0; i < 3; ++i)
+        if (m_radioTextPart[i]->GetValue()) input.scopeRadio = i;
+    input.variants = m_checkVariants->GetValue();
+
+    const SearchFormOutcome outcome = m_model.RunSearch(input);
+    if (outcome.kind == SearchFormOutcome::Kind::kSearched) {
+        m_list->DeleteAllItems();
+        m_ctlSummary->SetLabel(wxString());
+        m_ctlSummary->SetLabel(ToWx(outcome.summary));
+        ShowPagingRow();
+        if (m_model.m_paging.m_nResultPageCount > 0) FillResultList();
+    }
+    if (outcome.endSteps) {
+        ExchangeOptions(true);
+        m_editKeyword->Clear();
+    }
+}
+
+std::int64_t CLeftForm::CollectResults(const ContentsNodeTag* range) {
+    std::vector<SearchNodeTag> rows;
+    const std::int64_t total = ::CollectResults(m_model.m_index.GetResultPages(), m_model.m_index.GetResultCounts(),
+                                                &m_model.m_contents, range, RowOrder::kByPageNumber, rows);
+    m_model.m_paging.SetResults(std::move(rows));
+    return total;
+}
+
+void CLeftForm::FillResultList() {
+    const CResultPaging& paging = m_model.m_paging;
+    if (paging.m_nCurResultPage < 1 || paging.m_nCurResultPage > paging.m_nResultPageCount) return;
+    UpdatePagingControls();
+    m_list->ShowRows(paging.VisibleRows());
+}
+
+void CLeftForm::UpdatePagingControls() {
+    const PagingControls controls = m_model.m_paging.Controls();
+    m_btnPrev->Enable(controls.prevEnabled);
+    m_btnNext->Enable(controls.nextEnabled);
+    m_editPage->Enable();
+    m_editPage->ChangeValue(ToWx(controls.boxText));
+    m_editPage->SetEditable(!controls.boxReadOnly);
+    m_editPage->SelectAll();
+    m_ctlPageCount->SetLabel(ToWx(controls.countText));
+}
+
+void CLeftForm::ShowPagingRow() {
+    const bool shown = m_model.m_paging.HasPagingRow() && m_nSelectedTab == 1;
+    for (wxWindow* w : std::vector<wxWindow*>{m_btnPrev, m_btnNext, m_editPage, m_ctlPageCount}) w->Show(shown);
+    LayoutControls();
+}
+
+void CLeftForm::GoToTypedPage() {
+    switch (m_model.m_paging.GoToTypedPage(FromWx(m_editPage->GetValue()))) {
+    case CResultPaging::TypedPage::kChanged:
+        FillResultList();
+        break;
+    case CResultPaging::TypedPage::kUnchanged:
+        break;
+    case CResultPaging::TypedPage::kRejected:
+        m_editPage->ChangeValue(wxString::Format("%d", m_model.m_paging.m_nCurResultPage));
+        m_editPage->SelectAll();
+        break;
+    }
+}
+
+void CLeftForm::OnResultSelected(wxListEvent& event) {
+    std::int32_t page = 0;
+    if (m_list->GetSelectedPage(&page)) m_model.ShowResultPage(page);
+    event.Skip();
+}
+
+void CLeftForm::OnPageBoxKillFocus(wxFocusEvent& event) {
+    if (m_model.m_paging.HasPagingRow()) GoToTypedPage();
+    event.Skip();
+}
+
+void CLeftForm::OnTextPartClick(wxMouseEvent& event) {
+    // A click on the radio already chosen: re-open its files all the same.
+    auto* radio = static_cast<wxRadioButton*>(event.GetEventObject());
+    if (radio->GetValue()) {
+        const auto at = std::find(m_radioTextPart.begin(), m_radioTextPart.end(), radio);
+        if (at != m_radioTextPart.end()) m_model.ChooseTextPart(kRadioParts[at - m_radioTextPart.begin()]);
+    }
+    event.Skip();
+}
+
+void CLeftForm::OnCharHook(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers()) {
+        // Enter anywhere in the panel: go to the typed list page while there
+        // are several, else search. The key is used up here, so that a
+        // focused button does not run the search a second time.
+        if (m_model.m_paging.m_nResultPageCount > 1) GoToTypedPage();
+        else RunSearch();
+        return;
+    }
+    // The tab strip from the keyboard: Ctrl+Tab, Ctrl+Page Down and Up.
+    const bool ctrl = event.GetModifiers() == wxMOD_CONTROL || event.GetModifiers() == (wxMOD_CONTROL | wxMOD_SHIFT);
+    if (ctrl && (key == WXK_TAB || key == WXK_PAGEDOWN || key == WXK_PAGEUP)) {
+        SelectTab(1 - m_nSelectedTab);
+        return;
+    }
+    event.Skip();
+}
+
+// --- Layout and the tab strip ---
+
+wxWindow* CLeftForm::FocusTarget() const {
+    if (m_nSelectedTab == 1 && m_keywordBox.GetWindow()) return m_keywordBox.GetWindow();
+    return m_tree;
 }
 
 void CLeftForm::SelectTab(int tab) {
     m_nSelectedTab = tab;
     LayoutControls();
     Refresh();
+    if (wxWindow* target = FocusTarget(); target && target->IsShown()) target->SetFocus();
 }
 
 void CLeftForm::LayoutControls() {
@@ -216,8 +356,8 @@ void CLeftForm::LayoutControls() {
     in.width = client.x;
     in.height = client.y;
     in.selectedTab = m_nSelectedTab;
-    in.resultPageCount = m_nResultPageCount;
-    in.curResultPage = m_nCurResultPage;
+    in.resultPageCount = m_model.m_paging.m_nResultPageCount;
+    in.curResultPage = m_model.m_paging.m_nCurResultPage;
     in.pagingButtonWidth = m_btnPrev->GetClientSize().x;
     in.pagingButtonHeight = m_btnPrev->GetClientSize().y;
     for (const ControlPlace& place : ComputePanelLayout(in)) {
@@ -228,7 +368,7 @@ void CLeftForm::LayoutControls() {
         const wxRect rect(place.x, place.y, std::max(0, place.width), std::max(0, place.height));
         if (place.placed && window->GetRect() != rect) window->SetSize(rect);
         if (window->IsShown() != place.shown) window->Show(place.shown);
-        if (place.disable) window->Disable();
+        if (place.disable && window->IsEnabled()) window->Disable();
     }
     if (m_nSelectedTab == 1) {
         if (m_ctlPrompt->GetLabel() != U("キーワードを入力して下さい。"))
@@ -257,7 +397,7 @@ void CLeftForm::OnPaint(wxPaintEvent&) {
     for (int tab = 0; tab < 2; ++tab) {
         wxRect r = TabRect(tab);
         const bool selected = tab == m_nSelectedTab;
-        if (selected) r.Inflate(0, 0), r.y -= 1, r.height += 2;
+        if (selected) r.y -= 1, r.height += 2;
         dc.SetBrush(wxBrush(selected ? face : face.ChangeLightness(92)));
         dc.DrawRoundedRectangle(r, 3);
         if (selected) {
@@ -278,7 +418,12 @@ void CLeftForm::OnSize(wxSizeEvent& event) {
 }
 
 void CLeftForm::OnLeftDown(wxMouseEvent& event) {
-    for (int tab = 0; tab < 2; ++tab)
-        if (TabRect(tab).Contains(event.GetPosition()) && tab != m_nSelectedTab) SelectTab(tab);
+    // A click on the tab strip chooses the tab and, like any click into the
+    // panel, puts the focus on a control of it (the panel becomes active).
+    for (int tab = 0; tab < 2; ++tab) {
+        if (!TabRect(tab).Contains(event.GetPosition())) continue;
+        if (tab != m_nSelectedTab) SelectTab(tab);
+        else if (wxWindow* target = FocusTarget()) target->SetFocus();
+    }
     event.Skip();
 }

@@ -1,23 +1,19 @@
 // The navigation and search panel, left pane of the main window: a tab
-// strip with the contents tree ("目録") and the search form ("検索"). It owns
-// the data set and shows pages of volumes in the reading view through the
-// page file windows.html.
-//
-// The search form's behaviour, the result list and its paging come with the
-// search; until then their controls are present and laid out, and the
-// search button and the text-part radios are disabled.
+// strip with the contents tree ("目録") and the search form ("検索") with its
+// result list. A thin window over CPanelModel, which holds the data set and
+// every rule; here the controls are made, laid out, read and filled.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/imaglist.h>
-#include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
@@ -27,10 +23,9 @@
 #include <wx/treectrl.h>
 
 #include "panel/html_ctrl.h"
-#include "search/contents.h"
-#include "search/index.h"
+#include "panel/panel_model.h"
+#include "panel/sort_list_ctrl.h"
 
-class CBookView;
 class CSCrollToolBar;
 
 class CLeftForm : public wxPanel {
@@ -53,22 +48,40 @@ public:
     // an empty tree. Runs once.
     void LoadContents();
     // Shows page `nPage` (or, with bFromFirstPage, the first page) of the
-    // volume in slot `nRecord`: writes the stored page into windows.html and
-    // navigates the reading view to it. Does nothing at all when the data
-    // set is closed, the slot does not exist, the page cannot be read or the
-    // file cannot be written. Changes neither m_nCurRecord nor m_nCurPage.
+    // volume in slot `nRecord` (CPanelModel::ShowPage).
     void ShowPage(int nRecord, bool bFromFirstPage, int nPage);
     // Places every control for the current size and tab; also sets the main
     // window's caption back to "Vellumine".
     void LayoutControls();
+    // Shows tab 0 ("目録") or 1 ("検索") and puts the focus on its first
+    // control.
     void SelectTab(int tab);
     int GetSelectedTab() const { return m_nSelectedTab; }
+    // The control that takes the focus when the panel becomes active: the
+    // tree or the keyword box, whichever tab is shown.
+    wxWindow* FocusTarget() const;
+
+    // The search: reads the form, searches, fills the summary and the list.
+    void RunSearch();
+    // The rows of the last search inside `range` (null: every page), into
+    // the result paging; returns their hit total.
+    std::int64_t CollectResults(const ContentsNodeTag* range);
+    // Shows list page m_nCurResultPage of the rows.
+    void FillResultList();
+    void UpdatePagingControls();
+    void ShowPagingRow();
+    // Goes to the list page typed in the page box.
+    void GoToTypedPage();
+
+    // Moves the tree's selection to the next (previous) item the way the
+    // volume commands do; the selection handler then runs as for a click.
+    void MoveTreeSelection(bool forward);
 
     // The slot kept as item data of a tree item.
     int SlotOf(const wxTreeItemId& item) const;
 
     // Non-owning links, set by the main frame.
-    CBookView* m_pBookView = nullptr;
+    IPageView* m_pBookView = nullptr;
     CSCrollToolBar* m_pToolBar = nullptr;
 
     // Controls (owned by the window).
@@ -76,34 +89,23 @@ public:
     wxStaticBox* m_grpMatchMode = nullptr;   // 1022
     wxButton* m_btnSearch = nullptr;         // 1011
     wxTreeCtrl* m_tree = nullptr;            // 1009
-    wxListCtrl* m_list = nullptr;            // 1007
+    CSortListCtrl* m_list = nullptr;         // 1007
     wxStaticText* m_ctlPrompt = nullptr;     // 1004
     wxTextCtrl* m_editKeyword = nullptr;     // 1001, never shown
-
-    int m_nMatchMode = 0;
-    int m_nScopeRadio = 0;
-    bool m_bVariants = true;
-    int m_nPageHits = 0;
-    int m_nCurHit = 0;
-    std::u16string m_strResultFile;
-    std::u16string m_strKeyword;
-    CHtmlCtrl m_keywordBox;  // 1041
-    int m_nResultPageCount = 0;
-    int m_nCurResultPage = 0;
-    std::uint16_t m_nScopeRecord = 1;
-    std::u16string m_strScopePath = u"ｾｭ";
-    int m_nCurPage = 0;
-    int m_nCurRecord = 0;  // slot of the volume shown; 0: none yet
-    std::filesystem::path m_strPageFile, m_strResultFileA, m_strResultFileB;
-    CIndex m_index;
-    wxImageList m_imageList;
-    CContents m_contents;  // the record table (slots 1..) and node tree
-    int m_nTextPart = 0;
-    bool m_bUseResultFileA = true;
-    wxBitmapButton* m_btnPrev = nullptr;   // 1055
-    wxBitmapButton* m_btnNext = nullptr;   // 1057
+    wxStaticText* m_ctlSummary = nullptr;    // 1030
+    wxRadioButton* m_radioAnd = nullptr;     // 1019
+    wxRadioButton* m_radioOr = nullptr;      // 1020
+    std::array<wxRadioButton*, 3> m_radioTextPart{};  // 1042 全文, 1043 正文, 1044 注釈
+    wxCheckBox* m_checkVariants = nullptr;   // 1061
+    CHtmlCtrl m_keywordBox;                  // 1041
+    wxBitmapButton* m_btnPrev = nullptr;     // 1055
+    wxBitmapButton* m_btnNext = nullptr;     // 1057
     wxStaticText* m_ctlPageCount = nullptr;  // 1059
-    wxTextCtrl* m_editPage = nullptr;      // 1058
+    wxTextCtrl* m_editPage = nullptr;        // 1058
+    wxImageList m_imageList;
+
+    // The data set, the contents and every state the panel keeps.
+    CPanelModel m_model;
 
     // The last tree item inserted at each level.
     std::array<wxTreeItemId, kLevelSlots> m_levelSlots;
@@ -111,12 +113,17 @@ public:
 private:
     void CreateControls();
     void OnSelchangedContents(wxTreeEvent& event);
+    void OnTextPartClick(wxMouseEvent& event);
+    void OnResultSelected(wxListEvent& event);
+    void OnPageBoxKillFocus(wxFocusEvent& event);
+    void OnCharHook(wxKeyEvent& event);
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     wxRect TabRect(int tab) const;
+    // The option controls from and into the members.
+    void ExchangeOptions(bool intoControls);
 
-    std::filesystem::path m_dataDir;
     int m_nSelectedTab = 0;
     bool m_bContentsLoaded = false;
 };

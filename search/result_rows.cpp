@@ -1,17 +1,29 @@
 #include "search/result_rows.h"
 
-SearchNodeTag MakeResultRow(std::uint32_t page, std::uint32_t hits, const ContentsNodeTag& range) {
+ResultPlace PlaceOf(std::uint32_t page, const ContentsNodeTag& range) {
+    return {CategoryNodeOf(range), BookNodeOf(page, range), VolumeNodeOf(page, range)};
+}
+
+std::int32_t PageNumberIn(std::uint32_t page, const ContentsNodeTag& volume) {
+    return static_cast<std::int32_t>(page + 1 + volume.curFileName - static_cast<std::uint32_t>(volume.docID));
+}
+
+SearchNodeTag MakeResultRow(std::uint32_t page, std::uint32_t hits, const ResultPlace& place) {
     SearchNodeTag row;
-    row.category = CategoryOf(page, range);
-    row.bookName = BookNameOf(page, range);
-    if (const ContentsNodeTag* volume = VolumeNodeOf(page, range)) {
-        row.volumeName = volume->name;
-        row.pageNo = static_cast<std::int32_t>(page + 1 + volume->curFileName -
-                                               static_cast<std::uint32_t>(volume->docID));
+    if (place.category) row.category = place.category->name;
+    if (place.book) row.bookName = place.book->name;
+    if (place.volume) {
+        row.volumeName = place.volume->name;
+        row.pageNo = PageNumberIn(page, *place.volume);
+        row.hasVolume = true;
     }
     row.pageIndex = static_cast<std::int32_t>(page);
     row.hitCount = static_cast<std::int32_t>(hits);
     return row;
+}
+
+SearchNodeTag MakeResultRow(std::uint32_t page, std::uint32_t hits, const ContentsNodeTag& range) {
+    return MakeResultRow(page, hits, PlaceOf(page, range));
 }
 
 const ContentsNodeTag* TopEntryOf(const CContents& contents, std::uint32_t page) {

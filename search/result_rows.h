@@ -15,12 +15,30 @@ struct SearchNodeTag {
     std::int32_t pageIndex = 0;
     std::int32_t pageNo = 0;  // 0 when no volume of the range holds the page
     std::int32_t hitCount = 0;
+    bool hasVolume = false;  // a volume of the range holds the page (pageNo is meaningful)
 };
+
+// The entries that name a page inside a range (null: no such entry).
+struct ResultPlace {
+    const ContentsNodeTag* category = nullptr;
+    const ContentsNodeTag* book = nullptr;
+    const ContentsNodeTag* volume = nullptr;
+};
+
+// The place of `page` inside `range`: CategoryNodeOf, BookNodeOf and
+// VolumeNodeOf.
+ResultPlace PlaceOf(std::uint32_t page, const ContentsNodeTag& range);
+
+// The page number of `page` in `volume`: page + 1 + curFileName - docID,
+// computed in 32 bits unsigned and stored as signed.
+std::int32_t PageNumberIn(std::uint32_t page, const ContentsNodeTag& volume);
 
 // The row of `page` with `hits` hits inside `range`: category and book by
 // CategoryOf and BookNameOf, volume by VolumeNodeOf, page number = page + 1 +
 // the volume's curFileName - its docID.
 SearchNodeTag MakeResultRow(std::uint32_t page, std::uint32_t hits, const ContentsNodeTag& range);
+// The same row from a place found beforehand (PlaceOf or an equal one).
+SearchNodeTag MakeResultRow(std::uint32_t page, std::uint32_t hits, const ResultPlace& place);
 
 // The first top-level entry whose range holds `page`; null if none does.
 const ContentsNodeTag* TopEntryOf(const CContents& contents, std::uint32_t page);

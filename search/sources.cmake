@@ -3,6 +3,7 @@ target_sources(vellumine_engine PRIVATE
   search/contents.cpp
   search/hit_page.cpp
   search/index.cpp
+  search/keyword_search.cpp
   search/notifier.cpp
   search/posting_cursor.cpp
   search/query_matcher.cpp

@@ -86,8 +86,8 @@ TEST(EndToEnd, ChoosingAVolumeShowsItsPageInTheBrowser) {
 
     // The first volume of the contents.
     int slot = 1;
-    while (slot < panel->m_contents.m_nRecordCount && panel->m_contents.m_records[slot].level != 3) ++slot;
-    ASSERT_LT(slot, panel->m_contents.m_nRecordCount);
+    while (slot < panel->m_model.m_contents.m_nRecordCount && panel->m_model.m_contents.m_records[slot].level != 3) ++slot;
+    ASSERT_LT(slot, panel->m_model.m_contents.m_nRecordCount);
     wxTreeItemId item;
     std::function<void(wxTreeItemId)> find = [&](wxTreeItemId from) {
         wxTreeItemIdValue cookie;
@@ -117,7 +117,7 @@ TEST(EndToEnd, ChoosingAVolumeShowsItsPageInTheBrowser) {
         20s));
     EXPECT_EQ(ToWx(shownTitle).utf8_string(), title) << "the page file is shown, decoded as UTF-8";
     EXPECT_FALSE(frame->GetBookView()->IsBlank());
-    EXPECT_EQ(frame->m_wndToolBar->m_wndSlider->GetValue(), panel->m_contents.m_records[slot].curFileName);
+    EXPECT_EQ(frame->m_wndToolBar->m_wndSlider->GetValue(), panel->m_model.m_contents.m_records[slot].curFileName);
 
     // Select the whole page and copy it from the panel's side: the clipboard
     // holds the selection cut to the limit.

@@ -30,6 +30,7 @@ public:
     }
     KeywordBoxValue GetInputValue() override { return {}; }
     void ExecCommand(BrowserCommand command, CommandOption option, const std::u16string* input) override;
+    void Focus() override { ++focusRequests; }
     bool CanEdit(EditCommand) override { return !selection.empty(); }
     void Edit(EditCommand command) override { edits.push_back(command); }
     void SetInputFilter(std::function<bool(BrowserInput)> f) override { filter = std::move(f); }
@@ -38,6 +39,7 @@ public:
     // the page would not see it.
     bool Send(BrowserInput input) { return filter && filter(input); }
 
+    int focusRequests = 0;
     std::u16string location;  // empty until the first navigation
     std::u16string selection;
     std::vector<std::u16string> navigations;

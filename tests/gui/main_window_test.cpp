@@ -18,6 +18,10 @@
 #include "gui_test_env.h"
 #include "panel/left_form.h"
 #include "panel/temp_folder.h"
+#include "platform/paths.h"
+#include "search/notifier.h"
+#include "controls/ui_hooks.h"
+#include "search/mini_data_set.h"
 #include "res/command_ids.h"
 #include "testlib/store_fixture.h"
 
@@ -54,8 +58,12 @@ protected:
                                   wxCONFIG_USE_LOCAL_FILE);
         wxConfigBase::Set(config);
         ASSERT_TRUE(temp.Create(work.Path()));
+        // Messages of the engine and the panel's rules reach message boxes,
+        // as in the program.
+        previousNotifier = SetUserNotifier([](const std::u16string& m) { ShowMessage(ToWx(m)); });
     }
     void TearDown() override {
+        SetUserNotifier(previousNotifier);
         CloseWindow();
         delete wxConfigBase::Set(nullptr);
     }
@@ -143,6 +151,7 @@ protected:
     guitest::CurrentFolder current{work.Path()};
     guitest::UiRecorder ui;
     wxFileConfig* config = nullptr;
+    UserNotifier previousNotifier;
     CMainFrame* frame = nullptr;
     CLeftForm* panel = nullptr;
     CBookView* view = nullptr;
@@ -157,7 +166,7 @@ TEST_F(MainWindowTest, ThreeRecordsMakeOneCategoryBookAndVolume) {
     EXPECT_EQ(ChildSlots(ItemOfSlot(1)), std::vector<int>{2});
     EXPECT_EQ(ChildSlots(ItemOfSlot(2)), std::vector<int>{3});
     EXPECT_EQ(panel->m_tree->GetItemText(ItemOfSlot(3)), wxString::FromUTF8("巻一"));
-    EXPECT_EQ(panel->m_contents.m_nRecordCount, 4);
+    EXPECT_EQ(panel->m_model.m_contents.m_nRecordCount, 4);
     EXPECT_EQ(ReadFile(work.Path() / "dwtk.txt"),
               "name=経部\tdocID=1\tdocNo=3\tcurFileName=1\n"
               "\tname=論語\tdocID=1\tdocNo=3\tcurFileName=1\n"
@@ -175,7 +184,7 @@ TEST_F(MainWindowTest, ASecondCategoryTakesTheBooksThatFollowIt) {
     EXPECT_EQ(ChildSlots(), (std::vector<int>{1, 4}));
     EXPECT_EQ(ChildSlots(ItemOfSlot(4)), std::vector<int>{5});
     EXPECT_EQ(ChildSlots(ItemOfSlot(1)), std::vector<int>{2});
-    EXPECT_EQ(panel->m_contents.m_nodes[5]->parent, panel->m_contents.m_nodes[4]);
+    EXPECT_EQ(panel->m_model.m_contents.m_nodes[5]->parent, panel->m_model.m_contents.m_nodes[4]);
 }
 
 TEST_F(MainWindowTest, AFirstRecordOfLevelTwoStandsAtTheTop) {
@@ -183,8 +192,8 @@ TEST_F(MainWindowTest, AFirstRecordOfLevelTwoStandsAtTheTop) {
     OpenWindow();
     EXPECT_EQ(ChildSlots(), std::vector<int>{1});
     EXPECT_EQ(ChildSlots(ItemOfSlot(1)), std::vector<int>{2});
-    EXPECT_EQ(panel->m_contents.m_nodes[1]->parent, nullptr);
-    EXPECT_TRUE(panel->m_contents.m_pRoot->children.empty());
+    EXPECT_EQ(panel->m_model.m_contents.m_nodes[1]->parent, nullptr);
+    EXPECT_TRUE(panel->m_model.m_contents.m_pRoot->children.empty());
 }
 
 TEST_F(MainWindowTest, MissingEmptyAndDamagedContentsFiles) {
@@ -217,7 +226,7 @@ TEST_F(MainWindowTest, MissingEmptyAndDamagedContentsFiles) {
         EXPECT_EQ(ChildSlots(), std::vector<int>{1});
         ASSERT_EQ(ChildSlots(ItemOfSlot(1)), std::vector<int>{2});
         EXPECT_EQ(panel->m_tree->GetItemText(ItemOfSlot(2)), wxString(kContentsNameUnits, 'A'));
-        EXPECT_EQ(panel->m_contents.m_nRecordCount, 3);
+        EXPECT_EQ(panel->m_model.m_contents.m_nRecordCount, 3);
         CloseWindow();
     }
     {
@@ -235,10 +244,10 @@ TEST_F(MainWindowTest, ChoosingABookSetsTheRangeOnly) {
     WriteStandardContents();
     OpenWindow();
     panel->m_tree->SelectItem(ItemOfSlot(2));
-    EXPECT_EQ(panel->m_nScopeRecord, 2);
-    EXPECT_EQ(panel->m_strScopePath, u"経部\\論語");
+    EXPECT_EQ(panel->m_model.m_search.m_nScopeRecord, 2);
+    EXPECT_EQ(panel->m_model.m_search.m_strScopePath, u"経部\\論語");
     EXPECT_EQ(panel->m_ctlScopePath->GetLabel(), wxString::FromUTF8("経部\\論語"));
-    EXPECT_EQ(panel->m_nCurRecord, 0);
+    EXPECT_EQ(panel->m_model.m_reading.m_nCurRecord, 0);
     EXPECT_EQ(browser->navigations.size(), 1u);  // only the blank page
     EXPECT_TRUE(toolbar->m_wndPageEdit->GetValue().empty());
 }
@@ -247,10 +256,10 @@ TEST_F(MainWindowTest, ChoosingAVolumeShowsItsFirstPage) {
     WriteStandardContents();
     OpenWindow();
     panel->m_tree->SelectItem(ItemOfSlot(3));
-    EXPECT_EQ(panel->m_nScopeRecord, 3);
-    EXPECT_EQ(panel->m_strScopePath, u"経部\\論語\\巻一");
-    EXPECT_EQ(panel->m_nCurRecord, 3);
-    EXPECT_EQ(panel->m_nCurPage, 101);
+    EXPECT_EQ(panel->m_model.m_search.m_nScopeRecord, 3);
+    EXPECT_EQ(panel->m_model.m_search.m_strScopePath, u"経部\\論語\\巻一");
+    EXPECT_EQ(panel->m_model.m_reading.m_nCurRecord, 3);
+    EXPECT_EQ(panel->m_model.m_reading.m_nCurPage, 101);
     ASSERT_EQ(browser->navigations.size(), 2u);
     EXPECT_EQ(browser->navigations[1], (temp.Path() / "windows.html").u16string());
     EXPECT_EQ(ReadFile(temp.Path() / "windows.html"), PageText(101));
@@ -271,11 +280,11 @@ TEST_F(MainWindowTest, ShowPageWritesTheAskedPageAndNothingWhenClosed) {
     OpenWindow();
     panel->ShowPage(3, false, 107);
     EXPECT_EQ(ReadFile(temp.Path() / "windows.html"), PageText(107));
-    EXPECT_EQ(panel->m_nCurRecord, 0);  // callers set the current volume
+    EXPECT_EQ(panel->m_model.m_reading.m_nCurRecord, 0);  // callers set the current volume
 
     std::filesystem::remove(temp.Path() / "windows.html");
     const std::size_t shown = browser->navigations.size();
-    panel->m_index.Close();
+    panel->m_model.m_index.Close();
     panel->ShowPage(3, true, 1);
     panel->ShowPage(0, true, 1);
     EXPECT_FALSE(std::filesystem::exists(temp.Path() / "windows.html"));
@@ -287,12 +296,12 @@ TEST_F(MainWindowTest, ReleasingTheSliderShowsThatPage) {
     OpenWindow();
     ReleaseSlider(0);  // no volume yet: nothing happens
     EXPECT_EQ(browser->navigations.size(), 1u);
-    EXPECT_EQ(panel->m_nCurPage, 0);
+    EXPECT_EQ(panel->m_model.m_reading.m_nCurPage, 0);
 
     panel->m_tree->SelectItem(ItemOfSlot(3));
     ReleaseSlider(137);
     EXPECT_EQ(ReadFile(temp.Path() / "windows.html"), PageText(137));
-    EXPECT_EQ(panel->m_nCurPage, 137);
+    EXPECT_EQ(panel->m_model.m_reading.m_nCurPage, 137);
     EXPECT_EQ(toolbar->m_wndPageEdit->GetValue(), "150/137");
     EXPECT_EQ(browser->navigations.size(), 3u);
 }
@@ -325,17 +334,85 @@ TEST_F(MainWindowTest, BlankViewRefusesControlAndShowsNoMenu) {
     EXPECT_TRUE(ui.menus[0][0].enabled && ui.menus[0][1].enabled);
 }
 
-TEST_F(MainWindowTest, CommandsWaitForAPageAndReadingCommandsWaitForTheirIssue) {
+TEST_F(MainWindowTest, CommandsWaitForAPageAndFollowTheirRules) {
     WriteStandardContents();
     OpenWindow();
-    for (int id : {kIdEditCopy, kIdSelectAll, kIdPrint, kIdPrintSetup}) EXPECT_FALSE(Enabled(id)) << id;
+    for (int id : {kIdEditCopy, kIdSelectAll, kIdPrint, kIdPrintSetup, kIdPrevPage, kIdNextPage, kIdPrevVolume,
+                   kIdNextVolume, kIdPrevHit, kIdNextHit})
+        EXPECT_FALSE(Enabled(id)) << id;
     panel->m_tree->SelectItem(ItemOfSlot(3));
-    for (int id : {kIdEditCopy, kIdSelectAll, kIdPrint, kIdPrintSetup}) EXPECT_TRUE(Enabled(id)) << id;
-    for (int id : {kIdPrevPage, kIdNextPage, kIdPrevVolume, kIdNextVolume, kIdPrevHit, kIdNextHit,
-                   kIdViewStatusBar})
+    for (int id : {kIdEditCopy, kIdSelectAll, kIdPrint, kIdPrintSetup, kIdNextPage, kIdNextVolume})
+        EXPECT_TRUE(Enabled(id)) << id;
+    for (int id : {kIdPrevPage, kIdPrevVolume, kIdPrevHit, kIdNextHit, kIdViewStatusBar})
         EXPECT_FALSE(Enabled(id)) << id;
     EXPECT_TRUE(Enabled(kIdShowAll));
-    EXPECT_FALSE(panel->m_btnSearch->IsEnabled());
+    EXPECT_TRUE(panel->m_btnSearch->IsEnabled());
+
+    // A command reached while its rule disables it (an accelerator, a queued
+    // click) does nothing.
+    Command(kIdPrevPage);
+    Command(kIdPrevVolume);
+    EXPECT_EQ(panel->m_model.m_reading.m_nCurPage, 101);
+    EXPECT_EQ(panel->m_model.m_reading.m_nCurRecord, 3);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(MainWindowTest, PageAndVolumeCommandsMoveTheSliderTheBoxAndTheTree) {
+    guitest::WriteContents(data, {
+                                     {u"経部", 1, 1, 150, 1},
+                                     {u"論語", 2, 101, 40, 101},
+                                     {u"巻一", 3, 101, 20, 101},
+                                     {u"巻二", 3, 121, 20, 121},
+                                     {u"史部", 1, 141, 10, 1},
+                                     {u"史記", 2, 141, 10, 1},
+                                     {u"巻三", 3, 141, 10, 1},
+                                 });
+    OpenWindow();
+    panel->m_tree->SelectItem(ItemOfSlot(3));
+    Command(kIdNextPage);
+    EXPECT_EQ(toolbar->m_wndSlider->GetValue(), 102);
+    EXPECT_EQ(toolbar->m_wndPageEdit->GetValue(), "150/102");
+    EXPECT_EQ(browser->navigations.back(), platform::PathToU16(temp.Path() / "windows.html"));
+    EXPECT_EQ(ReadFile(temp.Path() / "windows.html"), PageText(102));
+    // The next volume of the same book: the tree follows.
+    Command(kIdNextVolume);
+    EXPECT_EQ(panel->SlotOf(panel->m_tree->GetSelection()), 4);
+    EXPECT_EQ(panel->m_model.m_reading.m_nCurRecord, 4);
+    EXPECT_EQ(toolbar->m_wndSlider->GetMin(), 121);
+    EXPECT_EQ(toolbar->m_wndSlider->GetMax(), 140);
+    EXPECT_EQ(toolbar->m_wndPageEdit->GetValue(), "150/121");
+    EXPECT_EQ(panel->m_model.m_search.m_strScopePath, u"経部\\論語\\巻二");
+    // Into the next category: the volume is shown, the tree goes to the
+    // first category (only the search range follows it).
+    Command(kIdNextVolume);
+    EXPECT_EQ(panel->m_model.m_reading.m_nCurRecord, 7);
+    EXPECT_EQ(ReadFile(temp.Path() / "windows.html"), PageText(1) + "#");
+    EXPECT_EQ(panel->SlotOf(panel->m_tree->GetSelection()), 1);
+    EXPECT_EQ(panel->m_model.m_search.m_nScopeRecord, 1);
+    EXPECT_FALSE(Enabled(kIdNextVolume));
+    Command(kIdPrevVolume);
+    EXPECT_EQ(panel->m_model.m_reading.m_nCurRecord, 4);
+    EXPECT_EQ(panel->SlotOf(panel->m_tree->GetSelection()), 5);  // the last category
+}
+
+TEST_F(MainWindowTest, ClipboardKeysEditAFocusedTextEntry) {
+    WriteStandardContents();
+    OpenWindow();
+    panel->SelectTab(1);
+    wxTextCtrl* box = panel->m_keywordBox.GetWindow();
+    box->SetFocus();
+    guitest::Pump();
+    if (wxWindow::FindFocus() != box) GTEST_SKIP() << "no keyboard focus on this display";
+    ASSERT_TRUE(ReplaceClipboardText(u"明月"));
+    box->ChangeValue("a");
+    box->SetInsertionPointEnd();
+    Command(kIdEditPaste);  // Ctrl+V, Shift+Insert
+    EXPECT_EQ(box->GetValue(), wxString::FromUTF8("a明月"));
+    box->SelectAll();
+    Command(kIdEditCut);
+    EXPECT_EQ(box->GetValue(), "");
+    Command(kIdEditUndo);
+    EXPECT_TRUE(browser->commands.empty());  // nothing reached the page
 }
 
 TEST_F(MainWindowTest, PrintCommandsFollowTheActivePane) {
@@ -465,3 +542,138 @@ TEST_F(MainWindowTest, ClosingRemovesThePageFiles) {
 }
 
 }  // namespace
+
+// --- Searching from the panel ---
+
+class PanelSearchTest : public MainWindowTest {
+protected:
+    // 250 pages of one volume numbered 1..250, each holding 明月 once, and
+    // page 2 (an even number: the first cell is marked) holding it three
+    // times.
+    void OpenSearchWindow() {
+        std::vector<std::u16string> texts(250, u"明月");
+        texts[1] = u"明月明月明月";
+        texts[4] = u"春風";
+        testlib::WriteMiniDataSet(data, texts);
+        guitest::WriteContents(data, {{u"集部", 1, 1, 250, 1}, {u"詩", 2, 1, 250, 1}, {u"卷一", 3, 1, 250, 1}});
+        OpenWindow(false);
+        panel->SelectTab(1);
+    }
+    void Search(const char* keyword) {
+        panel->m_keywordBox.GetWindow()->ChangeValue(wxString::FromUTF8(keyword));
+        wxCommandEvent click(wxEVT_BUTTON, kIdSearchButton);
+        click.SetEventObject(panel->m_btnSearch);
+        panel->m_btnSearch->ProcessWindowEvent(click);
+    }
+    void PressEnter() {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_RETURN;
+        key.SetEventObject(panel);
+        panel->ProcessWindowEvent(key);
+    }
+    void Click(wxWindow* button) {
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->ProcessWindowEvent(click);
+    }
+    void ClickHeader(int column) {
+        wxListEvent event(wxEVT_LIST_COL_CLICK, kIdResultList);
+        event.m_col = column;
+        event.SetEventObject(panel->m_list);
+        panel->m_list->ProcessWindowEvent(event);
+    }
+    wxString Summary() { return panel->FindWindow(kIdSummary)->GetLabel(); }
+    std::vector<long> ShownPages() {
+        std::vector<long> pages;
+        for (long i = 0; i < panel->m_list->GetItemCount(); ++i) {
+            long n = 0;
+            panel->m_list->GetItemText(i, 3).ToLong(&n);
+            pages.push_back(n);
+        }
+        return pages;
+    }
+};
+
+TEST_F(PanelSearchTest, ResultsListAHundredRowsAPageAndPageWithTheRow) {
+    OpenSearchWindow();
+    ASSERT_TRUE(panel->m_btnSearch->IsEnabled());
+    Search("明月");
+    EXPECT_EQ(Summary(), wxString::FromUTF8("全部で 249 頁で、251 箇所でした。"));
+    EXPECT_EQ(panel->m_list->GetItemCount(), 100);
+    EXPECT_EQ(panel->m_list->GetItemText(0, 0), wxString::FromUTF8("集部"));
+    EXPECT_EQ(panel->m_list->GetItemText(0, 2), wxString::FromUTF8("卷一"));
+    EXPECT_EQ(ShownPages().front(), 1);
+    EXPECT_TRUE(panel->m_btnPrev->IsShown() && panel->m_editPage->IsShown());
+    EXPECT_EQ(panel->m_ctlPageCount->GetLabel(), "/3");
+    EXPECT_EQ(panel->m_editPage->GetValue(), "1");
+    EXPECT_FALSE(panel->m_btnPrev->IsEnabled());
+    EXPECT_TRUE(panel->m_btnNext->IsEnabled());
+
+    Click(panel->m_btnNext);
+    Click(panel->m_btnNext);
+    EXPECT_EQ(panel->m_list->GetItemCount(), 49);
+    EXPECT_EQ(ShownPages().front(), 202);  // page 5 holds no hit
+    EXPECT_FALSE(panel->m_btnNext->IsEnabled());
+    EXPECT_TRUE(panel->m_btnPrev->IsEnabled());
+    // Enter with several list pages goes to the typed one.
+    panel->m_editPage->ChangeValue("2");
+    PressEnter();
+    EXPECT_EQ(panel->m_model.m_paging.m_nCurResultPage, 2);
+    panel->m_editPage->ChangeValue("4");
+    PressEnter();
+    EXPECT_EQ(panel->m_editPage->GetValue(), "2");
+    EXPECT_EQ(panel->m_model.m_paging.m_nCurResultPage, 2);
+
+    // Choosing a row shows its page with the hits marked, at the first hit;
+    // F3 and Alt+F3 step through them.
+    Click(panel->m_btnPrev);
+    panel->m_list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    const std::u16string file = platform::PathToU16(temp.Path() / "windows1.html");
+    ASSERT_FALSE(browser->navigations.empty());
+    EXPECT_EQ(browser->navigations.back(), file + u"#0000");
+    EXPECT_NE(ReadFile(temp.Path() / "windows1.html").find("<a name=\"0002\">"), std::string::npos);
+    EXPECT_TRUE(Enabled(kIdNextHit));
+    EXPECT_FALSE(Enabled(kIdPrevHit));
+    Command(kIdNextHit);
+    Command(kIdNextHit);
+    EXPECT_EQ(browser->navigations.back(), file + u"#0002");
+    EXPECT_FALSE(Enabled(kIdNextHit));
+    Command(kIdNextHit);  // F3 while disabled: nothing
+    EXPECT_EQ(browser->navigations.back(), file + u"#0002");
+    Command(kIdPrevHit);
+    EXPECT_EQ(browser->navigations.back(), file + u"#0001");
+    panel->m_list->SetItemState(2, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    EXPECT_EQ(browser->navigations.back(), platform::PathToU16(temp.Path() / "windows2.html") + u"#0000");
+}
+
+TEST_F(PanelSearchTest, FewResultsEmptyKeywordsAndTheHeader) {
+    OpenSearchWindow();
+    Search("春風");
+    EXPECT_EQ(Summary(), wxString::FromUTF8("全部で 1 頁で、1 箇所でした。"));
+    EXPECT_EQ(panel->m_ctlPageCount->GetLabel(), "/1");
+    EXPECT_FALSE(panel->m_btnPrev->IsEnabled() || panel->m_btnNext->IsEnabled());
+    EXPECT_FALSE(panel->m_editPage->IsEditable());
+
+    // Enter with one list page searches again, with the box's text.
+    panel->m_keywordBox.GetWindow()->ChangeValue(wxString::FromUTF8("故鄉"));
+    PressEnter();
+    EXPECT_EQ(Summary(), wxString::FromUTF8("全部で 0 頁で、0 箇所でした。"));
+    EXPECT_EQ(panel->m_list->GetItemCount(), 0);
+    EXPECT_FALSE(panel->m_btnPrev->IsShown() || panel->m_editPage->IsShown() || panel->m_ctlPageCount->IsShown());
+
+    Search("春風");
+    Search("");
+    EXPECT_EQ(ui.messages, std::vector<wxString>{wxString::FromUTF8("何かキーワードを入力して検索をして下さい。")});
+    EXPECT_EQ(panel->m_model.m_search.m_strKeyword, u"春風");
+    EXPECT_EQ(panel->m_list->GetItemCount(), 1);
+    EXPECT_EQ(Summary(), wxString::FromUTF8("全部で 1 頁で、1 箇所でした。"));
+
+    // The header of "頁" orders the rows on display; the others do nothing.
+    Search("明月");
+    panel->m_list->SetItem(0, 3, "300");
+    ClickHeader(0);
+    EXPECT_EQ(ShownPages()[0], 300);
+    ClickHeader(3);
+    EXPECT_EQ(ShownPages()[0], 2);
+    EXPECT_EQ(ShownPages()[99], 300);
+}

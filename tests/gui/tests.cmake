@@ -4,7 +4,9 @@ add_executable(gui_tests
   gui/gui_test_env.cpp
   gui/fake_browser.cpp
   gui/logic_test.cpp
+  gui/reading_logic_test.cpp
   gui/main_window_test.cpp
+  search/mini_data_set.cpp
 )
 target_link_libraries(gui_tests PRIVATE vellumine_gui vellumine_testlib GTest::gtest)
 add_test(NAME gui_tests COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gui/run_under_xvfb.sh $<TARGET_FILE:gui_tests>)

@@ -10,21 +10,20 @@
 
 namespace testlib {
 
-void WriteMiniDataSet(const TempDir& dir, const std::vector<std::u16string>& pageTexts,
-                      const std::vector<std::vector<char32_t>>& groups) {
-    std::map<std::uint32_t, std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>>> lists;
-    std::vector<std::pair<std::string, std::string>> pages;
+namespace {
+
+using Lists = std::map<std::uint32_t, std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>>>;
+
+// The posting lists of `texts`, page i holding texts[i].
+Lists IndexTexts(const std::vector<std::u16string>& texts, const std::vector<std::vector<char32_t>>& groups) {
+    Lists lists;
     auto add = [&](std::uint32_t id, std::uint32_t page, std::uint32_t position) {
         auto& list = lists[id];
         if (list.empty() || list.back().first != page) list.push_back({page, {}});
         list.back().second.push_back(position);
     };
-    for (std::uint32_t p = 0; p < pageTexts.size(); ++p) {
-        const std::u16string& text = pageTexts[p];
-        std::vector<std::uint8_t> utf8;
-        CCodeConverter::Utf16ToUtf8(text, utf8, CCodeConverter::kLenient);
-        pages.push_back({"b\\v\\" + std::to_string(p + 1) + ".htm",
-                         "<title>t</title><TD>" + std::string(utf8.begin(), utf8.end()) + "</TD><TD></TD>"});
+    for (std::uint32_t p = 0; p < texts.size(); ++p) {
+        const std::u16string& text = texts[p];
         std::uint32_t position = 0;
         for (std::size_t i = 0; i < text.size(); ++i) {
             char32_t cp = text[i];
@@ -43,7 +42,21 @@ void WriteMiniDataSet(const TempDir& dir, const std::vector<std::u16string>& pag
             ++position;
         }
     }
-    WriteDataSet(dir, pages, lists);
+    return lists;
+}
+
+}  // namespace
+
+void WriteMiniDataSet(const TempDir& dir, const std::vector<std::u16string>& pageTexts,
+                      const std::vector<std::vector<char32_t>>& groups) {
+    std::vector<std::pair<std::string, std::string>> pages;
+    for (std::uint32_t p = 0; p < pageTexts.size(); ++p) {
+        std::vector<std::uint8_t> utf8;
+        CCodeConverter::Utf16ToUtf8(pageTexts[p], utf8, CCodeConverter::kLenient);
+        pages.push_back({"b\\v\\" + std::to_string(p + 1) + ".htm",
+                         "<title>t</title><TD>" + std::string(utf8.begin(), utf8.end()) + "</TD><TD></TD>"});
+    }
+    WriteDataSet(dir, pages, IndexTexts(pageTexts, groups));
     if (!groups.empty()) {
         std::string text;
         for (const auto& group : groups) {
@@ -56,6 +69,11 @@ void WriteMiniDataSet(const TempDir& dir, const std::vector<std::u16string>& pag
         }
         dir.Write("yitizi.txt", text);
     }
+}
+
+void WriteMiniIndex(const TempDir& dir, const std::string& base, const std::vector<std::u16string>& indexedTexts,
+                    const std::vector<std::vector<char32_t>>& groups) {
+    WriteIndexFiles(dir, base, IndexTexts(indexedTexts, groups));
 }
 
 }  // namespace testlib

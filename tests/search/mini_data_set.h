@@ -15,4 +15,11 @@ namespace testlib {
 void WriteMiniDataSet(const TempDir& dir, const std::vector<std::u16string>& pageTexts,
                       const std::vector<std::vector<char32_t>>& groups = {});
 
+// Replaces the index files of one file set (`base` "Index", "Index_content"
+// or "Index_desc") by an index of `indexedTexts`, page i holding
+// indexedTexts[i], so that the file sets of a data set can differ (a main
+// text without the annotations of the full text).
+void WriteMiniIndex(const TempDir& dir, const std::string& base, const std::vector<std::u16string>& indexedTexts,
+                    const std::vector<std::vector<char32_t>>& groups = {});
+
 }  // namespace testlib

@@ -3,6 +3,7 @@ vellumine_test(search_tests
   search/contents_test.cpp
   search/hit_page_test.cpp
   search/index_test.cpp
+  search/keyword_search_test.cpp
   search/mini_data_set.cpp
   search/posting_cursor_test.cpp
   search/query_matcher_test.cpp

@@ -85,12 +85,10 @@ Bytes EncodePostingList(
     return out;
 }
 
-void WriteDataSet(const TempDir& dir,
-                  const std::vector<std::pair<std::string, std::string>>& pages,
-                  const std::map<std::uint32_t,
-                                 std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>>>&
-                      lists) {
-    WriteTextStore(dir, "Index", pages);
+void WriteIndexFiles(const TempDir& dir, const std::string& base,
+                     const std::map<std::uint32_t,
+                                    std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>>>&
+                         lists) {
     std::map<std::uint32_t, ListSpec> specs;
     std::vector<std::uint32_t> next;
     Bytes postingBytes;
@@ -104,11 +102,17 @@ void WriteDataSet(const TempDir& dir,
         for (std::size_t b = 0; b < blocks; ++b) next.push_back(first + static_cast<std::uint32_t>(b) + 1);
         specs[id] = {first, entries.empty() ? 0 : entries.back().first};
     }
-    Bytes header = HeaderFile(specs, next);
-    for (const char* base : {"Index", "Index_content", "Index_desc"}) {
-        dir.Write(std::string(base) + "-idx.h", header);
-        dir.Write(std::string(base) + "-idx.m", postingBytes);
-    }
+    dir.Write(base + "-idx.h", HeaderFile(specs, next));
+    dir.Write(base + "-idx.m", postingBytes);
+}
+
+void WriteDataSet(const TempDir& dir,
+                  const std::vector<std::pair<std::string, std::string>>& pages,
+                  const std::map<std::uint32_t,
+                                 std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>>>&
+                      lists) {
+    WriteTextStore(dir, "Index", pages);
+    for (const char* base : {"Index", "Index_content", "Index_desc"}) WriteIndexFiles(dir, base, lists);
 }
 
 }  // namespace testlib

@@ -53,9 +53,15 @@ Bytes PostingsFile(const std::vector<Bytes>& blocks, bool padLast = true);
 // order, page deltas and position differences in the number coding.
 Bytes EncodePostingList(const std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>>& entries);
 
+// Writes the index files <base>-idx.h and <base>-idx.m with the lists laid
+// out one after another in consecutive blocks from `lists` (ID -> entries).
+void WriteIndexFiles(const TempDir& dir, const std::string& base,
+                     const std::map<std::uint32_t,
+                                    std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>>>&
+                         lists);
+
 // Writes a whole minimal data set into `dir`: a text store of `pages`, and
-// for every file set one index whose lists are laid out one after another
-// in consecutive blocks from `lists` (ID -> entries).
+// for every file set the same index of `lists` (WriteIndexFiles).
 void WriteDataSet(const TempDir& dir,
                   const std::vector<std::pair<std::string, std::string>>& pages,
                   const std::map<std::uint32_t,

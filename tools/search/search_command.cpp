@@ -2,10 +2,9 @@
 
 #include <charconv>
 #include <cstring>
-#include <map>
-#include <tuple>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/paths.h"
@@ -13,8 +12,9 @@
 #include "search/code_converter.h"
 #include "search/contents.h"
 #include "search/index.h"
+#include "search/keyword_search.h"
 #include "search/notifier.h"
-#include "search/result_rows.h"
+#include "search/text_part.h"
 
 namespace {
 
@@ -40,8 +40,12 @@ std::string ToUtf8(std::u16string_view text) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-int FileSetOfPart(int part) {
-    return part == 1 ? CIndex::kMainText : part == 2 ? CIndex::kAnnotations : CIndex::kFullText;
+std::string JsonString(const std::string& utf8) {
+    return nlohmann::json(utf8).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+TextPart TextPartOf(const SearchOptions& options) {
+    return TextPartOfScope(options.part).value_or(TextPart::kFullText);
 }
 
 // Splits "a/b/c" into names; empty names are dropped.
@@ -60,7 +64,7 @@ std::vector<std::u16string> SplitPath(const std::string& path) {
 // Opens the data set with the message going to `err`.
 bool OpenDataSet(CIndex& index, const SearchOptions& options, std::ostream& err) {
     UserNotifier previous = SetUserNotifier([&err](const std::u16string& m) { err << ToUtf8(m) << "\n"; });
-    bool ok = index.Open(platform::PathToU16(options.data), u"Index", FileSetOfPart(options.part));
+    bool ok = OpenTextPart(index, platform::PathToU16(options.data), TextPartOf(options));
     SetUserNotifier(previous);
     return ok;
 }
@@ -81,20 +85,62 @@ int RunShow(const SearchOptions& options, std::ostream& out, std::ostream& err) 
         }
     } else {
         std::u16string keyword = platform::Utf8ToU16(*options.highlight);
-        int anchors = index.GetHitPage(static_cast<std::int32_t>(page), bytes, keyword, options.part,
-                                       options.variants);
+        int anchors = index.GetHitPage(static_cast<std::int32_t>(page), bytes, keyword,
+                                       ScopeOf(TextPartOf(options)), options.variants);
         err << anchors << "\n";
     }
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return kExitOk;
 }
 
+// The output forms of the names in the rows, each converted once: a result
+// of many pages repeats few names, and a row mostly repeats the one before.
+class NameForms {
+public:
+    struct Forms {
+        std::string text;  // UTF-8
+        std::string json;  // a JSON string, or null for no name
+    };
+
+    const Forms& Of(const std::u16string& name) {
+        auto [it, added] = m_forms.try_emplace(name);
+        if (added) {
+            it->second.text = ToUtf8(name);
+            it->second.json = name.empty() ? std::string("null") : JsonString(it->second.text);
+        }
+        return it->second;
+    }
+
+private:
+    std::unordered_map<std::u16string, Forms> m_forms;
+};
+
+// One column's names: the last one is checked before the shared table.
+class ColumnForms {
+public:
+    explicit ColumnForms(NameForms& names) : m_names(names) {}
+    const NameForms::Forms& Of(const std::u16string& name) {
+        if (!m_last || *m_lastName != name) {
+            m_last = &m_names.Of(name);
+            m_lastName = &name;
+        }
+        return *m_last;
+    }
+
+private:
+    NameForms& m_names;
+    const std::u16string* m_lastName = nullptr;  // a name in the rows, alive while they are
+    const NameForms::Forms* m_last = nullptr;
+};
+
 int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err) {
-    std::u16string keyword = platform::Utf8ToU16(options.keyword);
+    SearchRequest request;
+    request.keyword = platform::Utf8ToU16(options.keyword);
+    request.mode = options.orMode ? MatchMode::kOr : MatchMode::kAnd;
+    request.variants = options.variants;
     // As the panel does: ideographic spaces typed in the box separate words.
-    for (char16_t& c : keyword)
-        if (c == u'\u3000') c = u' ';
-    if (CIndex::CountWords(keyword) == 0) {
+    NormalizeKeyword(request.keyword);
+    if (CIndex::CountWords(request.keyword) == 0) {
         err << "キーワード「" << options.keyword
             << "」は検索できません。漢字・かなの語を空白で区切り、* と ? のほかに半角の英数字や記号を含めないで下さい。\n";
         return kExitBadInput;
@@ -113,34 +159,20 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
         }
     }
 
-    if (options.orMode) index.SearchOr(keyword, options.variants);
-    else index.SearchAnd(keyword, options.variants);
+    const SearchResults results = RunKeywordSearch(index, request, &contents, range, RowOrder::kAsFound);
 
-    // Names are looked up once per place (category, book, volume) and kept
-    // in their output forms; a result of many pages repeats few places.
-    struct Place {
-        std::string text;  // "category\tbook\tvolume\t"
-        std::string json;  // ,"category":…,"book":…,"volume":…
-    };
-    std::map<std::tuple<const void*, const void*, const void*>, Place> places;
-    auto jsonText = [](const ContentsNodeTag* node) {
-        if (!node || node->name.empty()) return std::string("null");
-        return nlohmann::json(ToUtf8(node->name)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    };
-    auto placeOf = [&](const ContentsNodeTag* category, const ContentsNodeTag* book,
-                       const ContentsNodeTag* volume) -> const Place& {
-        auto [it, added] = places.try_emplace({category, book, volume});
-        if (added) {
-            auto name = [](const ContentsNodeTag* n) { return n ? ToUtf8(n->name) : std::string(); };
-            it->second.text = name(category) + "\t" + name(book) + "\t" + name(volume) + "\t";
-            it->second.json = ",\"category\":" + jsonText(category) + ",\"book\":" + jsonText(book) +
-                              ",\"volume\":" + jsonText(volume);
-        }
-        return it->second;
-    };
-
+    NameForms names;
+    ColumnForms categories(names), books(names), volumes(names);
+    // The output goes out in pieces of about kOutputPiece bytes: one buffer
+    // for the whole of a large result would be megabytes of fresh memory to
+    // fault in and copy as it grows.
+    constexpr std::size_t kOutputPiece = 1 << 16;
     std::string text;
-    text.reserve(64 * index.GetResultPages().size() + 256);
+    text.reserve(kOutputPiece + 1024);
+    auto flush = [&] {
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        text.clear();
+    };
     auto appendNumber = [&text](long long value) {
         char buffer[24];
         auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
@@ -148,55 +180,58 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
     };
     if (options.json) {
         text += "{\"keyword\":";
-        text += nlohmann::json(ToUtf8(keyword)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        text += JsonString(ToUtf8(results.keyword));
         text += ",\"pages\":[";
     } else {
         text += "頁索引\t箇所\t類別\t書名\t巻\t頁\n";
     }
-    const auto& pages = index.GetResultPages();
-    const auto& counts = index.GetResultCounts();
-    std::size_t listed = 0;
-    long long totalHits = 0;
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        const std::uint32_t page = pages[i];
-        if (range && !range->HoldsPage(page)) continue;
-        const ContentsNodeTag* node = range ? range : TopEntryOf(contents, page);
-        const ContentsNodeTag* volume = node ? VolumeNodeOf(page, *node) : nullptr;
-        const Place& place = node ? placeOf(CategoryNodeOf(*node), BookNodeOf(page, *node), volume)
-                                  : placeOf(nullptr, nullptr, nullptr);
-        // The page number within its volume, as the result list shows it.
-        const long long number =
-            volume ? static_cast<std::int32_t>(page + 1 + volume->curFileName -
-                                               static_cast<std::uint32_t>(volume->docID))
-                   : 0;
+    bool first = true;
+    for (const SearchNodeTag& row : results.rows) {
+        const NameForms::Forms& category = categories.Of(row.category);
+        const NameForms::Forms& book = books.Of(row.bookName);
+        const NameForms::Forms& volume = volumes.Of(row.volumeName);
+        // Page index and hits as the engine's lists hold them (unsigned).
+        const auto page = static_cast<std::uint32_t>(row.pageIndex);
+        const auto hits = static_cast<std::uint32_t>(row.hitCount);
         if (options.json) {
-            text += listed ? ",{\"page\":" : "{\"page\":";
+            text += first ? "{\"page\":" : ",{\"page\":";
             appendNumber(page);
             text += ",\"hits\":";
-            appendNumber(counts[i]);
-            text += place.json;
+            appendNumber(hits);
+            text += ",\"category\":";
+            text += category.json;
+            text += ",\"book\":";
+            text += book.json;
+            text += ",\"volume\":";
+            text += volume.json;
             text += ",\"number\":";
-            if (volume) appendNumber(number);
+            if (row.hasVolume) appendNumber(row.pageNo);
             else text += "null";
             text += "}";
         } else {
             appendNumber(page);
             text += "\t";
-            appendNumber(counts[i]);
+            appendNumber(hits);
             text += "\t";
-            text += place.text;
-            if (volume) appendNumber(number);
+            text += category.text;
+            text += "\t";
+            text += book.text;
+            text += "\t";
+            text += volume.text;
+            text += "\t";
+            if (row.hasVolume) appendNumber(row.pageNo);
             text += "\n";
         }
-        ++listed;
-        totalHits += counts[i];
+        first = false;
+        if (text.size() >= kOutputPiece) flush();
     }
     if (options.json) {
         text += "]}\n";
     } else {
-        text += "全部で " + std::to_string(listed) + " 頁で、" + std::to_string(totalHits) + " 箇所でした。\n";
+        text += "全部で " + std::to_string(results.rows.size()) + " 頁で、" + std::to_string(results.totalHits) +
+                " 箇所でした。\n";
     }
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    flush();
     return kExitOk;
 }
 
@@ -234,9 +269,9 @@ int ParseSearchOptions(int argc, char** argv, SearchOptions* options, std::ostre
         } else if (arg == "--part") {
             const char* v = value("--part");
             if (!v) return kExitUsage;
-            if (std::strcmp(v, "full") == 0) options->part = 0;
-            else if (std::strcmp(v, "main") == 0) options->part = 1;
-            else if (std::strcmp(v, "notes") == 0) options->part = 2;
+            if (std::strcmp(v, "full") == 0) options->part = ScopeOf(TextPart::kFullText);
+            else if (std::strcmp(v, "main") == 0) options->part = ScopeOf(TextPart::kMainText);
+            else if (std::strcmp(v, "notes") == 0) options->part = ScopeOf(TextPart::kAnnotations);
             else {
                 err << "--part は full・main・notes のどれかです。\n";
                 return kExitUsage;

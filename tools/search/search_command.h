@@ -10,7 +10,7 @@
 struct SearchOptions {
     std::filesystem::path data;  // folder of the data set
     bool orMode = false;         // --mode or
-    int part = 0;                // text part: 0 full, 1 main, 2 notes (annotations)
+    int part = 0;                // text part as its scope number (ScopeOf): 0 full, 1 main, 2 notes
     bool variants = true;
     bool json = false;
     std::string within;                  // contents path, names joined with "/"

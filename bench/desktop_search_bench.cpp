@@ -1,0 +1,218 @@
+// What a desktop user waits for between Enter in the search box and a
+// filled result list with the first result page shown, stage by stage and
+// as one path, in-process:
+//
+//   open     OpenTextPart (full text) on a fresh data set object
+//   search   SearchAnd with variants
+//   collect  CollectResults over the whole collection (range null), and
+//            over the top-level entry holding the most pages
+//   format   the four column texts of list page 1 (category, book, volume,
+//            page number in decimal) as UTF-8
+//   compose  GetHitPage of the first row's page (full text, variants)
+//   path     all of the above after one another (collect without a range)
+//
+// Each stage is reported with the result pages and the minor and major page
+// faults per iteration (getrusage). The data set is taken from
+// VELLUMINE_BENCH_DATA, else from the folder of this program (where the
+// build puts the sample data set):
+//
+//   VELLUMINE_BENCH_DATA=DIR desktop_search_bench [benchmark options]
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/paths.h"
+#include "search/code_converter.h"
+#include "search/contents.h"
+#include "search/index.h"
+#include "search/keyword_search.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct DataSet {
+    DataSet() {
+        const char* env = std::getenv("VELLUMINE_BENCH_DATA");
+        fs::path dir = env ? fs::path(env) : platform::ExecutableDir();
+        folder = platform::PathToU16(dir);
+        contents.Load(dir / "dwtk.dir");
+        for (const auto& top : contents.m_pRoot->children)
+            if (!largestTop || top->docNo > largestTop->docNo) largestTop = top.get();
+        if (!OpenTextPart(index, folder, TextPart::kFullText)) {
+            std::cerr << "no data set in the folder (set VELLUMINE_BENCH_DATA)\n";
+            std::exit(3);
+        }
+    }
+
+    std::u16string folder;
+    CContents contents;
+    const ContentsNodeTag* largestTop = nullptr;  // the top-level entry holding the most pages
+    CIndex index;  // open on the full text
+};
+
+DataSet& Data() {
+    static DataSet data;
+    return data;
+}
+
+// Page faults of this process so far.
+struct Faults {
+    long minor = 0, major = 0;
+    static Faults Now() {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return {usage.ru_minflt, usage.ru_majflt};
+    }
+};
+
+// Times the loop body and reports the faults per iteration.
+template <class Body>
+void Measure(benchmark::State& state, Body body) {
+    const Faults before = Faults::Now();
+    for (auto _ : state) body();
+    const Faults after = Faults::Now();
+    state.counters["minflt"] =
+        benchmark::Counter(static_cast<double>(after.minor - before.minor), benchmark::Counter::kAvgIterations);
+    state.counters["majflt"] =
+        benchmark::Counter(static_cast<double>(after.major - before.major), benchmark::Counter::kAvgIterations);
+}
+
+// The keyword as the search leaves it (U+3000 between words), and its rows.
+struct Searched {
+    std::u16string keyword;
+    std::vector<SearchNodeTag> rows;
+};
+
+Searched SearchOnce(DataSet& d, const std::u16string& keyword, const ContentsNodeTag* range) {
+    SearchResults results = RunKeywordSearch(d.index, {keyword, MatchMode::kAnd, true}, &d.contents, range,
+                                             RowOrder::kByPageNumber);
+    return {results.keyword, std::move(results.rows)};
+}
+
+std::string ToUtf8(std::u16string_view text) {
+    std::vector<std::uint8_t> bytes;
+    CCodeConverter::Utf16ToUtf8(text, bytes, CCodeConverter::kLenient);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The column texts of list page 1, as the list control gets them.
+std::vector<std::string> FormatListPage(const std::vector<SearchNodeTag>& rows) {
+    std::vector<std::string> cells;
+    for (const SearchNodeTag& row : ListPageRows(rows, 1)) {
+        cells.push_back(ToUtf8(row.category));
+        cells.push_back(ToUtf8(row.bookName));
+        cells.push_back(ToUtf8(row.volumeName));
+        char number[16];
+        cells.emplace_back(number, std::to_chars(number, number + sizeof number, row.pageNo).ptr);
+    }
+    return cells;
+}
+
+int ComposeFirst(DataSet& d, const std::u16string& keyword, const std::vector<SearchNodeTag>& rows) {
+    if (rows.empty()) return 0;
+    std::vector<std::uint8_t> page;
+    int anchors = d.index.GetHitPage(rows.front().pageIndex, page, keyword, ScopeOf(TextPart::kFullText), true);
+    benchmark::DoNotOptimize(page.data());
+    return anchors;
+}
+
+void Open(benchmark::State& state, std::u16string) {
+    DataSet& d = Data();
+    Measure(state, [&] {
+        CIndex index;
+        if (!OpenTextPart(index, d.folder, TextPart::kFullText)) state.SkipWithError("open failed");
+    });
+}
+
+void Search(benchmark::State& state, std::u16string keyword) {
+    DataSet& d = Data();
+    Measure(state, [&] {
+        std::u16string k = keyword;
+        d.index.SearchAnd(k, true);
+    });
+    state.counters["pages"] = static_cast<double>(d.index.GetResultPages().size());
+}
+
+void Collect(benchmark::State& state, std::u16string keyword, bool largestTop) {
+    DataSet& d = Data();
+    d.index.SearchAnd(keyword, true);
+    const ContentsNodeTag* range = largestTop ? d.largestTop : nullptr;
+    std::size_t rows = 0;
+    Measure(state, [&] {
+        std::vector<SearchNodeTag> collected;
+        CollectResults(d.index.GetResultPages(), d.index.GetResultCounts(), &d.contents, range,
+                       RowOrder::kByPageNumber, collected);
+        rows = collected.size();
+    });
+    state.counters["pages"] = static_cast<double>(rows);
+}
+
+void CollectAll(benchmark::State& state, std::u16string keyword) { Collect(state, keyword, false); }
+void CollectTop(benchmark::State& state, std::u16string keyword) { Collect(state, keyword, true); }
+
+void Format(benchmark::State& state, std::u16string keyword) {
+    DataSet& d = Data();
+    Searched searched = SearchOnce(d, keyword, nullptr);
+    Measure(state, [&] { benchmark::DoNotOptimize(FormatListPage(searched.rows).data()); });
+    state.counters["pages"] = static_cast<double>(searched.rows.size());
+}
+
+void Compose(benchmark::State& state, std::u16string keyword) {
+    DataSet& d = Data();
+    Searched searched = SearchOnce(d, keyword, nullptr);
+    int anchors = 0;
+    Measure(state, [&] { anchors = ComposeFirst(d, searched.keyword, searched.rows); });
+    state.counters["anchors"] = anchors;
+}
+
+void Path(benchmark::State& state, std::u16string keyword) {
+    DataSet& d = Data();
+    std::size_t rows = 0;
+    Measure(state, [&] {
+        CIndex index;
+        if (!OpenTextPart(index, d.folder, TextPart::kFullText)) state.SkipWithError("open failed");
+        SearchResults results =
+            RunKeywordSearch(index, {keyword, MatchMode::kAnd, true}, &d.contents, nullptr, RowOrder::kByPageNumber);
+        benchmark::DoNotOptimize(FormatListPage(results.rows).data());
+        if (!results.rows.empty()) {
+            std::vector<std::uint8_t> page;
+            index.GetHitPage(results.rows.front().pageIndex, page, results.keyword, ScopeOf(TextPart::kFullText),
+                             true);
+            benchmark::DoNotOptimize(page.data());
+        }
+        rows = results.rows.size();
+    });
+    state.counters["pages"] = static_cast<double>(rows);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    struct Stage {
+        const char* name;
+        void (*run)(benchmark::State&, std::u16string);
+    } stages[] = {{"open", Open},         {"search", Search},   {"collect", CollectAll},
+                  {"collect_top", CollectTop}, {"format", Format}, {"compose", Compose},
+                  {"path", Path}};
+    struct Keyword {
+        const char* name;
+        std::u16string text;
+    } keywords[] = {{"月", u"月"}, {"明月", u"明月"}};
+    for (const Keyword& keyword : keywords)
+        for (const Stage& stage : stages)
+            benchmark::RegisterBenchmark((std::string(stage.name) + "/" + keyword.name).c_str(), stage.run,
+                                         keyword.text)
+                ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

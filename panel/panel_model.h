@@ -1,0 +1,74 @@
+// Everything the navigation panel holds, without a window: the data set,
+// the contents, the page files, what is being read, the search form and the
+// result list's rows. The panel window (left_form.h) is a thin view of it;
+// the main frame's reading commands work on it too (app/reading_commands.h).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "panel/page_files.h"
+#include "panel/page_view.h"
+#include "panel/reading_state.h"
+#include "panel/result_paging.h"
+#include "panel/search_form.h"
+#include "search/contents.h"
+#include "search/index.h"
+
+class CPanelModel {
+public:
+    // Opens the data set in `dataDir` on the full text (its message on
+    // failure; the model is still usable) and takes the page file paths in
+    // `tempDir` (empty: no page can be shown).
+    CPanelModel(const std::filesystem::path& dataDir, const std::filesystem::path& tempDir);
+    // Closes the data set; the page files are deleted.
+    ~CPanelModel();
+
+    // Reads dataDir/dwtk.dir. False when it cannot be opened.
+    bool LoadContents();
+
+    // Shows page `nPage` (or, with bFromFirstPage, the first page) of the
+    // volume in slot `nRecord`: the stored page, unchanged, goes into the
+    // page file and the view navigates to it. False, showing nothing, when
+    // the data set is closed, the slot does not exist, the page cannot be
+    // read or the file cannot be written (the user is told once). Changes
+    // neither m_nCurRecord nor m_nCurPage.
+    bool ShowPage(int nRecord, bool bFromFirstPage, int nPage);
+
+    // Makes the volume in `slot` the current one and shows its first page.
+    // False (nothing changes) if the slot holds no record.
+    bool SelectVolume(int slot);
+    // The slider was let go at `position`: the page it names, kept inside
+    // the current volume, becomes the current page and is shown. Returns the
+    // page, or nothing without a current volume.
+    std::optional<int> ChooseSliderPage(int position);
+
+    // Shows result page `record` with the last search's hits marked, in the
+    // result file not written last, at anchor "#0000": sets m_nPageHits,
+    // m_nCurHit = 0 and m_strResultFile. False (hit state unchanged) when the
+    // file cannot be written.
+    bool ShowResultPage(std::int32_t record);
+    // Navigates to anchor m_nCurHit of the result file ("#%04d").
+    void ShowCurrentHit();
+
+    SearchFormOutcome RunSearch(const SearchFormInput& input);
+    void ChooseTextPart(TextPart part);
+
+    // The page indicator for the current page.
+    std::u16string CurrentIndicator() const { return PageIndicator(m_index.GetPageCount(), m_reading.m_nCurPage); }
+    // The record of slot `slot`, or null.
+    const ContentsRecord* RecordOf(int slot) const;
+
+    std::filesystem::path m_dataDir;
+    CIndex m_index;
+    CContents m_contents;
+    CPageFiles m_files;
+    ReadingState m_reading;
+    CSearchForm m_search;
+    CResultPaging m_paging;
+    IPageView* m_pView = nullptr;  // not owned
+};
+
+// "#%04d"
+std::u16string HitAnchor(int hit);

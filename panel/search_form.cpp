@@ -1,0 +1,81 @@
+#include "panel/search_form.h"
+
+#include <string>
+
+#include "panel/reading_state.h"
+#include "panel/result_paging.h"
+#include "search/contents.h"
+#include "search/index.h"
+#include "search/keyword_search.h"
+#include "search/notifier.h"
+
+namespace {
+std::u16string Decimal(long long value) {
+    const std::string text = std::to_string(value);
+    return std::u16string(text.begin(), text.end());
+}
+}  // namespace
+
+std::size_t CSearchForm::NormalizeKeyword(std::u16string& keyword) { return ::NormalizeKeyword(keyword); }
+
+std::u16string CSearchForm::Summary(std::size_t pages, std::int64_t hits) {
+    return u"全部で " + Decimal(static_cast<long long>(pages)) + u" 頁で、" + Decimal(hits) + u" 箇所でした。";
+}
+
+SearchFormOutcome CSearchForm::RunSearch(const SearchFormInput& input, CIndex& index, const CContents& contents,
+                                         CResultPaging& paging, ReadingState& reading) {
+    SearchFormOutcome outcome;
+    reading.m_nCurHit = 0;
+    m_nMatchMode = input.matchMode;
+    m_nScopeRadio = input.scopeRadio;
+    m_bVariants = input.variants;
+
+    const std::u16string previous = m_strKeyword;
+    m_strKeyword = input.hiddenEdit;
+    NormalizeKeyword(m_strKeyword);
+    // The keyword box: an element without any value ends the run at once.
+    // (Our native entry always has a value; the browser-page form of the box
+    // may not.)
+    if (input.keywordBox.state == KeywordBoxValue::kNoValue) return outcome;
+    if (input.keywordBox.state == KeywordBoxValue::kValue) {
+        m_strKeyword = input.keywordBox.text;
+        NormalizeKeyword(m_strKeyword);
+    }
+
+    outcome.endSteps = true;
+    if (m_nScopeRecord == 0) {
+        outcome.kind = SearchFormOutcome::Kind::kNoRange;
+        NotifyUser(kNoRangeMessage);
+        return outcome;
+    }
+    if (m_strKeyword.empty()) {
+        m_strKeyword = previous;
+        outcome.kind = SearchFormOutcome::Kind::kEmptyKeyword;
+        outcome.endSteps = false;
+        NotifyUser(kEmptyKeywordMessage);
+        return outcome;
+    }
+
+    // The range: the node of the scope record. Without one (no contents)
+    // every page is listed, with empty names.
+    const ContentsNodeTag* range = nullptr;
+    if (m_nScopeRecord < contents.m_nRecordCount)
+        range = FindNodeByRecord(contents.m_pRoot.get(), contents.m_records[m_nScopeRecord]);
+    SearchRequest request;
+    request.keyword = m_strKeyword;
+    request.mode = m_nMatchMode == 1 ? MatchMode::kOr : MatchMode::kAnd;
+    request.variants = m_bVariants;
+    SearchResults results = RunKeywordSearch(index, request, range ? nullptr : &contents, range,
+                                             RowOrder::kByPageNumber);
+    m_strKeyword = std::move(results.keyword);
+    outcome.kind = SearchFormOutcome::Kind::kSearched;
+    outcome.summary = Summary(results.rows.size(), results.totalHits);
+    paging.SetResults(std::move(results.rows));
+    return outcome;
+}
+
+void CSearchForm::ChooseTextPart(TextPart part, CIndex& index, const std::u16string& folder) {
+    index.Close();
+    OpenTextPart(index, folder, part);
+    m_nTextPart = ScopeOf(part);
+}

@@ -1,0 +1,70 @@
+// The search form's state and its search run: the options exchanged with the
+// controls, the keyword, the text part and the search range; RunSearch reads
+// what the controls hold, searches through the engine and hands the rows to
+// the result paging. No window: the panel passes the controls' contents in
+// and shows what comes back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "panel/keyword_box_value.h"
+#include "search/text_part.h"
+
+class CContents;
+class CIndex;
+class CResultPaging;
+struct ReadingState;
+
+// What the controls hold when a search starts.
+struct SearchFormInput {
+    std::u16string hiddenEdit;  // edit 1001, the older keyword entry
+    KeywordBoxValue keywordBox;
+    int matchMode = 0;  // radios "and" 0, "or" 1
+    int scopeRadio = 0;
+    bool variants = true;
+};
+
+struct SearchFormOutcome {
+    enum class Kind {
+        kAbandoned,     // the keyword box reports no value: nothing happens
+        kNoRange,       // "検索範囲をまた指定していません。"
+        kEmptyKeyword,  // "何かキーワードを入力して検索をして下さい。"
+        kSearched,
+    } kind = Kind::kAbandoned;
+    // The end steps run: the options go back into the controls and edit
+    // 1001 is emptied.
+    bool endSteps = false;
+    std::u16string summary;  // the summary line after a search
+};
+
+class CSearchForm {
+public:
+    static constexpr const char16_t* kNoRangeMessage = u"検索範囲をまた指定していません。";
+    static constexpr const char16_t* kEmptyKeywordMessage = u"何かキーワードを入力して検索をして下さい。";
+
+    // The search run. Messages go to the user through NotifyUser. On a
+    // search, `paging` takes the rows inside the range and `reading`'s hit
+    // counter goes back to 0 (the result page on display keeps its hits).
+    SearchFormOutcome RunSearch(const SearchFormInput& input, CIndex& index, const CContents& contents,
+                                CResultPaging& paging, ReadingState& reading);
+
+    // A text-part radio click (also on the radio already chosen): re-opens
+    // the data set in `folder` on that part's index files. A failed open
+    // shows the data set's own message and leaves it closed. The result list
+    // stays as it is; the next search runs on the new files.
+    void ChooseTextPart(TextPart part, CIndex& index, const std::u16string& folder);
+
+    // "全部で %d 頁で、%d 箇所でした。"
+    static std::u16string Summary(std::size_t pages, std::int64_t hits);
+    // U+3000 -> U+0020 in place; returns the length.
+    static std::size_t NormalizeKeyword(std::u16string& keyword);
+
+    std::u16string m_strKeyword;  // the last search's keyword, as the engine left it
+    int m_nMatchMode = 0;
+    int m_nScopeRadio = 0;
+    bool m_bVariants = true;
+    int m_nTextPart = 0;  // ScopeOf the part the last radio click chose
+    std::uint16_t m_nScopeRecord = 1;  // contents slot of the search range
+    std::u16string m_strScopePath = u"ｾｭ";
+};

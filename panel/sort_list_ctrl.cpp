@@ -1,0 +1,68 @@
+#include "panel/sort_list_ctrl.h"
+
+#include <string>
+
+#include "controls/wx_text.h"
+#include "panel/result_paging.h"
+
+CSortListCtrl::CSortListCtrl(wxWindow* parent, wxWindowID id)
+    : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_SUNKEN) {
+    Bind(wxEVT_LIST_COL_CLICK, &CSortListCtrl::OnColumnClick, this);
+}
+
+void CSortListCtrl::InsertColumns() {
+    InsertColumn(0, wxString::FromUTF8("類別"), wxLIST_FORMAT_LEFT, 45);
+    InsertColumn(1, wxString::FromUTF8("書名"), wxLIST_FORMAT_LEFT, 80);
+    InsertColumn(2, wxString::FromUTF8("巻"), wxLIST_FORMAT_LEFT, 60);
+    InsertColumn(kPageColumn, wxString::FromUTF8("頁"), wxLIST_FORMAT_LEFT, 60);
+}
+
+void CSortListCtrl::ShowRows(std::span<const SearchNodeTag> rows) {
+    Freeze();
+    DeleteAllItems();
+    long item = 0;
+    for (const SearchNodeTag& row : rows) {
+        InsertItem(item, ToWx(row.category));
+        SetItem(item, 1, ToWx(row.bookName));
+        SetItem(item, 2, ToWx(row.volumeName));
+        SetItem(item, kPageColumn, wxString::Format("%d", row.pageNo));
+        SetItemData(item, row.pageIndex);
+        ++item;
+    }
+    Thaw();
+}
+
+void CSortListCtrl::SortByPageColumn() {
+    // Each item is found by its data (a page is listed once) and compared by
+    // the number its "頁" column shows.
+    struct Key {
+        long data;
+        long long number;
+    };
+    std::vector<Key> keys;
+    for (long i = 0; i < GetItemCount(); ++i) {
+        const std::optional<std::int32_t> n = ParseTypedPage(FromWx(GetItemText(i, kPageColumn)));
+        keys.push_back({static_cast<long>(GetItemData(i)), n.value_or(0)});
+    }
+    auto compare = [](wxIntPtr a, wxIntPtr b, wxIntPtr data) -> int {
+        const auto& keys = *reinterpret_cast<const std::vector<Key>*>(data);
+        long long na = 0, nb = 0;
+        for (const Key& k : keys) {
+            if (k.data == a) na = k.number;
+            if (k.data == b) nb = k.number;
+        }
+        return na < nb ? -1 : na > nb ? 1 : 0;
+    };
+    SortItems(compare, reinterpret_cast<wxIntPtr>(&keys));
+}
+
+bool CSortListCtrl::GetSelectedPage(std::int32_t* page) const {
+    const long item = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (item < 0) return false;
+    *page = static_cast<std::int32_t>(GetItemData(item));
+    return true;
+}
+
+void CSortListCtrl::OnColumnClick(wxListEvent& event) {
+    if (event.GetColumn() == kPageColumn) SortByPageColumn();
+}

@@ -1,0 +1,199 @@
+#include "search/keyword_search.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Finds the place of each listed page as PlaceOf does, faster where the
+// contents allow it. For a category, VolumeNodeOf walks every book and asks
+// each for the child holding the page: a result of tens of thousands of
+// pages in a category of thousands of books would spend most of its time
+// there. When the category's volumes, taken book by book, have sorted and
+// non-overlapping ranges, at most one volume holds a page, so the first one
+// in that order is found by a binary search over them all.
+class PlaceFinder {
+public:
+    ResultPlace Find(std::uint32_t page, const ContentsNodeTag& range) {
+        if (range.level != 1) return PlaceOf(page, range);
+        const CategoryVolumes& volumes = VolumesOf(range);
+        if (!volumes.ordered) return PlaceOf(page, range);
+        return {&range, range.ChildHolding(page), VolumeHolding(volumes.nodes, page)};
+    }
+
+private:
+    struct CategoryVolumes {
+        const ContentsNodeTag* category = nullptr;
+        bool ordered = true;
+        std::vector<const ContentsNodeTag*> nodes;  // the volumes, book by book
+    };
+
+    const CategoryVolumes& VolumesOf(const ContentsNodeTag& category) {
+        // Pages of one category usually come together: look at the last
+        // one first. A search meets only the few top-level categories.
+        if (m_last && m_last->category == &category) return *m_last;
+        for (const auto& known : m_categories)
+            if (known->category == &category) return *(m_last = known.get());
+        auto volumes = std::make_unique<CategoryVolumes>();
+        volumes->category = &category;
+        std::int64_t end = 0;  // one past the last page (1-based) of the previous volume
+        for (const auto& book : category.children) {
+            for (const auto& volume : book->children) {
+                if (volume->docID < 1 || volume->docNo < 0 || volume->docID < end) volumes->ordered = false;
+                end = static_cast<std::int64_t>(volume->docID) + volume->docNo;
+                volumes->nodes.push_back(volume.get());
+            }
+        }
+        if (!volumes->ordered) volumes->nodes.clear();
+        m_categories.push_back(std::move(volumes));
+        return *(m_last = m_categories.back().get());
+    }
+
+    // The volume of `sorted` (ordered, non-overlapping) holding `page`.
+    static const ContentsNodeTag* VolumeHolding(const std::vector<const ContentsNodeTag*>& sorted,
+                                                std::uint32_t page) {
+        auto after = std::upper_bound(sorted.begin(), sorted.end(), page,
+                                      [](std::uint32_t p, const ContentsNodeTag* v) {
+                                          return p + 1 < static_cast<std::uint32_t>(v->docID);
+                                      });
+        if (after == sorted.begin()) return nullptr;
+        const ContentsNodeTag* candidate = *std::prev(after);
+        return candidate->HoldsPage(page) ? candidate : nullptr;
+    }
+
+    std::vector<std::unique_ptr<CategoryVolumes>> m_categories;
+    CategoryVolumes* m_last = nullptr;
+};
+
+// A listed page waiting for its row in page-number order: the names are
+// copied only once the order is known.
+struct ListedPage {
+    std::uint32_t page;
+    std::uint32_t hits;
+    ResultPlace place;
+};
+
+// A listed page's place in the order: its key and where it was listed.
+struct OrderKey {
+    std::uint64_t key;
+    std::uint32_t listed;
+};
+
+// Page numbers compare unsigned, page indexes as the rows store them
+// (signed; flipping the sign bit keeps that order in an unsigned key).
+std::uint64_t PageNumberKey(std::uint32_t page, const ResultPlace& place) {
+    const auto number = place.volume ? static_cast<std::uint32_t>(PageNumberIn(page, *place.volume)) : 0u;
+    return (std::uint64_t{number} << 32) | (page ^ 0x80000000u);
+}
+
+// Sorts `keys` by key, a byte at a time from the lowest (stable), skipping
+// the bytes that are the same in every key. A comparison sort of a large
+// result took longer than finding all its names; page numbers and page
+// indexes leave only about five bytes that differ.
+void SortByKey(std::vector<OrderKey>& keys) {
+    std::uint64_t all = ~std::uint64_t{0}, any = 0;
+    for (const OrderKey& k : keys) {
+        all &= k.key;
+        any |= k.key;
+    }
+    const std::uint64_t varying = all ^ any;
+    std::vector<OrderKey> scratch(keys.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (((varying >> shift) & 0xFF) == 0) continue;
+        std::size_t start[257] = {};
+        for (const OrderKey& k : keys) ++start[((k.key >> shift) & 0xFF) + 1];
+        for (int b = 0; b < 256; ++b) start[b + 1] += start[b];
+        for (const OrderKey& k : keys) scratch[start[(k.key >> shift) & 0xFF]++] = k;
+        keys.swap(scratch);
+    }
+}
+
+// Calls visit(page, hits, place) for every page of the lists that the range
+// holds, in list order; returns their hit total.
+template <class Visit>
+std::int64_t ForEachListedPage(const std::vector<std::uint32_t>& pages, const std::vector<std::uint32_t>& counts,
+                               const CContents* contents, const ContentsNodeTag* range, Visit visit) {
+    const std::size_t n = std::min(pages.size(), counts.size());
+    PlaceFinder finder;
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t page = pages[i];
+        const ContentsNodeTag* node = range;
+        if (range) {
+            if (!range->HoldsPage(page)) continue;
+        } else if (contents) {
+            node = TopEntryOf(*contents, page);
+        }
+        visit(page, counts[i], node ? finder.Find(page, *node) : ResultPlace{});
+        total += counts[i];
+    }
+    return total;
+}
+
+}  // namespace
+
+std::size_t NormalizeKeyword(std::u16string& keyword) {
+    std::replace(keyword.begin(), keyword.end(), u'\u3000', u' ');
+    return keyword.size();
+}
+
+bool OpenTextPart(CIndex& index, const std::u16string& folder, TextPart part) {
+    return index.Open(folder, u"Index", FileSetOf(part));
+}
+
+std::int64_t CollectResults(const std::vector<std::uint32_t>& pages, const std::vector<std::uint32_t>& counts,
+                            const CContents* contents, const ContentsNodeTag* range, RowOrder order,
+                            std::vector<SearchNodeTag>& rows) {
+    const std::size_t listed = std::min(pages.size(), counts.size());
+    rows.clear();
+    rows.reserve(listed);
+    if (order == RowOrder::kAsFound) {
+        return ForEachListedPage(pages, counts, contents, range,
+                                 [&rows](std::uint32_t page, std::uint32_t hits, const ResultPlace& place) {
+                                     rows.push_back(MakeResultRow(page, hits, place));
+                                 });
+    }
+    std::vector<ListedPage> found;
+    std::vector<OrderKey> keys;
+    found.reserve(listed);
+    keys.reserve(listed);
+    const std::int64_t total =
+        ForEachListedPage(pages, counts, contents, range,
+                          [&](std::uint32_t page, std::uint32_t hits, const ResultPlace& place) {
+                              keys.push_back({PageNumberKey(page, place), static_cast<std::uint32_t>(found.size())});
+                              found.push_back({page, hits, place});
+                          });
+    SortByKey(keys);
+    for (const OrderKey& k : keys) {
+        const ListedPage& p = found[k.listed];
+        rows.push_back(MakeResultRow(p.page, p.hits, p.place));
+    }
+    return total;
+}
+
+SearchResults RunKeywordSearch(CIndex& index, const SearchRequest& request, const CContents* contents,
+                               const ContentsNodeTag* range, RowOrder order) {
+    SearchResults results;
+    results.keyword = request.keyword;
+    NormalizeKeyword(results.keyword);
+    results.accepted = CIndex::CountWords(results.keyword) > 0;
+    if (request.mode == MatchMode::kOr) index.SearchOr(results.keyword, request.variants);
+    else index.SearchAnd(results.keyword, request.variants);
+    // A rejected keyword leaves the lists of the last accepted search, and
+    // they are listed again; a closed data set may still hold lists from
+    // before it was closed, which belong to no data set.
+    if (index.IsOpen())
+        results.totalHits =
+            CollectResults(index.GetResultPages(), index.GetResultCounts(), contents, range, order, results.rows);
+    return results;
+}
+
+int ListPageCount(std::size_t rows) {
+    return static_cast<int>((rows + kRowsPerListPage - 1) / kRowsPerListPage);
+}
+
+std::span<const SearchNodeTag> ListPageRows(const std::vector<SearchNodeTag>& rows, int listPage) {
+    if (listPage < 1 || listPage > ListPageCount(rows.size())) return {};
+    const std::size_t first = static_cast<std::size_t>(listPage - 1) * kRowsPerListPage;
+    return std::span<const SearchNodeTag>(rows).subspan(first, std::min<std::size_t>(kRowsPerListPage, rows.size() - first));
+}

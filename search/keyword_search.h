@@ -1,0 +1,77 @@
+// One search as the reader asks for it: the keyword as typed, the match
+// mode, the variant switch and a range of the contents, run on a data set
+// opened for one text part, giving the result rows, their hit total and
+// their list pages. The desktop panel and vellumine-search both search
+// through here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "search/contents.h"
+#include "search/index.h"
+#include "search/result_rows.h"
+#include "search/text_part.h"
+
+enum class MatchMode : int { kAnd = 0, kOr = 1 };
+
+// The order of the result rows.
+enum class RowOrder {
+    kAsFound,       // the order of the engine's result list
+    kByPageNumber,  // the result list's order: page number within the volume
+                    // ascending (unsigned), equal numbers by page index
+};
+
+inline constexpr int kRowsPerListPage = 100;
+
+struct SearchRequest {
+    std::u16string keyword;  // as typed; U+3000 separates words like U+0020
+    MatchMode mode = MatchMode::kAnd;
+    bool variants = true;
+};
+
+struct SearchResults {
+    // False when the engine rejected the keyword: nothing was searched and
+    // the rows are those of the result lists the data set still holds from
+    // its last accepted search.
+    bool accepted = false;
+    // The keyword as the engine left it: with U+3000 between the words when
+    // accepted (the form result pages are highlighted with), else as given
+    // after NormalizeKeyword.
+    std::u16string keyword;
+    std::vector<SearchNodeTag> rows;
+    std::int64_t totalHits = 0;  // sum of the rows' hit counts
+};
+
+// Turns every U+3000 of `keyword` into U+0020, in place; returns its length.
+std::size_t NormalizeKeyword(std::u16string& keyword);
+
+// Opens `index` on the files of `part` in `folder` (base name "Index"). A
+// failure shows the data set's own message (NotifyUser) and leaves it closed.
+bool OpenTextPart(CIndex& index, const std::u16string& folder, TextPart part);
+
+// Builds `rows` from the result lists `pages` and `counts` (equal lengths;
+// a longer one is cut to the shorter): one row per page inside the range,
+// named and numbered as MakeResultRow does, then ordered by `order`. Returns
+// the hit total of the rows.
+//  - `range` given: only pages that it holds (HoldsPage).
+//  - `range` null: every page; each is named within the top-level entry of
+//    `contents` that holds it (empty names and page number 0 where none
+//    does, or when `contents` is null).
+std::int64_t CollectResults(const std::vector<std::uint32_t>& pages, const std::vector<std::uint32_t>& counts,
+                            const CContents* contents, const ContentsNodeTag* range, RowOrder order,
+                            std::vector<SearchNodeTag>& rows);
+
+// Normalises the keyword, runs SearchAnd or SearchOr on `index` and collects
+// the result lists it then holds (CollectResults). A closed data set yields
+// no rows (accepted as far as the keyword goes).
+SearchResults RunKeywordSearch(CIndex& index, const SearchRequest& request, const CContents* contents,
+                               const ContentsNodeTag* range, RowOrder order);
+
+// The number of list pages for `rows` rows: rows / 100 rounded up.
+int ListPageCount(std::size_t rows);
+// The rows of list page `listPage` (1-based); empty outside 1..ListPageCount.
+std::span<const SearchNodeTag> ListPageRows(const std::vector<SearchNodeTag>& rows, int listPage);

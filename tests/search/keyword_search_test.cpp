@@ -1,0 +1,355 @@
+#include "search/keyword_search.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "search/mini_data_set.h"
+
+namespace {
+
+struct Entry {
+    std::u16string name;
+    int level, docID, docNo, first;
+};
+
+CContents LoadContents(const std::vector<Entry>& entries) {
+    std::vector<std::uint8_t> bytes;
+    for (const Entry& e : entries) {
+        std::uint8_t record[kContentsRecordSize];
+        EncodeContentsRecord({e.name, e.level, e.docID, e.docNo, static_cast<std::uint16_t>(e.first)}, record);
+        bytes.insert(bytes.end(), record, record + kContentsRecordSize);
+    }
+    testlib::TempDir dir;
+    dir.Write("dwtk.dir", bytes);
+    CContents contents;
+    EXPECT_TRUE(contents.Load(dir.Path() / "dwtk.dir"));
+    return contents;
+}
+
+// Pages 0-2: 集部/詩/卷一 (numbers 1-3); 3-7: 集部/詩/卷二 (numbers 1-5);
+// 8-9: 集部/詞, a book without volumes; 10-11: 史部/記/卷一 (numbers 7, 8);
+// page 12 lies outside the contents.
+CContents TwoCategories() {
+    return LoadContents({{u"集部", 1, 1, 10, 1},
+                         {u"詩", 2, 1, 8, 1},
+                         {u"卷一", 3, 1, 3, 1},
+                         {u"卷二", 3, 4, 5, 1},
+                         {u"詞", 2, 9, 2, 1},
+                         {u"史部", 1, 11, 2, 1},
+                         {u"記", 2, 11, 2, 1},
+                         {u"卷一", 3, 11, 2, 7}});
+}
+
+std::vector<std::int32_t> PagesOf(const std::vector<SearchNodeTag>& rows) {
+    std::vector<std::int32_t> pages;
+    for (const auto& row : rows) pages.push_back(row.pageIndex);
+    return pages;
+}
+
+void ExpectSameRow(const SearchNodeTag& actual, const SearchNodeTag& expected, std::uint32_t page) {
+    EXPECT_EQ(actual.category, expected.category) << page;
+    EXPECT_EQ(actual.bookName, expected.bookName) << page;
+    EXPECT_EQ(actual.volumeName, expected.volumeName) << page;
+    EXPECT_EQ(actual.pageIndex, expected.pageIndex) << page;
+    EXPECT_EQ(actual.pageNo, expected.pageNo) << page;
+    EXPECT_EQ(actual.hitCount, expected.hitCount) << page;
+    EXPECT_EQ(actual.hasVolume, expected.hasVolume) << page;
+}
+
+TEST(TextPart, MapsPanelNumbersToFileSets) {
+    struct Case {
+        TextPart part;
+        int fileSet, scope;
+    } cases[] = {
+        {TextPart::kFullText, CIndex::kFullText, 0},
+        {TextPart::kMainText, CIndex::kMainText, 1},
+        {TextPart::kAnnotations, CIndex::kAnnotations, 2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileSetOf(c.part), c.fileSet) << c.scope;
+        EXPECT_EQ(ScopeOf(c.part), c.scope);
+        EXPECT_EQ(TextPartOfScope(c.scope), c.part);
+    }
+    EXPECT_EQ(FileSetOf(TextPart::kMainText), 2);
+    EXPECT_EQ(FileSetOf(TextPart::kAnnotations), 1);
+    for (int scope : {-1, 3, 100}) EXPECT_FALSE(TextPartOfScope(scope).has_value()) << scope;
+}
+
+TEST(CollectResults, NamesPagesWithinTheRange) {
+    CContents c = TwoCategories();
+    const ContentsNodeTag* category = c.FindPath({u"集部"});
+    const ContentsNodeTag* book = c.FindPath({u"集部", u"詩"});
+    const ContentsNodeTag* volume = c.FindPath({u"集部", u"詩", u"卷二"});
+    ASSERT_TRUE(category && book && volume);
+    struct Case {
+        const ContentsNodeTag* range;
+        std::uint32_t page;
+        bool listed;
+        std::u16string category, book, volume;
+        std::int32_t pageNo;
+    } cases[] = {
+        {category, 1, true, u"集部", u"詩", u"卷一", 2},
+        {category, 7, true, u"集部", u"詩", u"卷二", 5},
+        {category, 8, true, u"集部", u"詞", u"", 0},
+        {category, 10, false, u"", u"", u"", 0},
+        {book, 3, true, u"集部", u"詩", u"卷二", 1},
+        {book, 8, false, u"", u"", u"", 0},
+        {volume, 5, true, u"集部", u"詩", u"卷二", 3},
+        {volume, 2, false, u"", u"", u"", 0},
+        {volume, 12, false, u"", u"", u"", 0},
+    };
+    for (const auto& k : cases) {
+        std::vector<SearchNodeTag> rows;
+        std::int64_t total = CollectResults({k.page}, {4}, &c, k.range, RowOrder::kAsFound, rows);
+        if (!k.listed) {
+            EXPECT_TRUE(rows.empty()) << k.page;
+            EXPECT_EQ(total, 0) << k.page;
+            continue;
+        }
+        ASSERT_EQ(rows.size(), 1u) << k.page;
+        EXPECT_EQ(total, 4);
+        EXPECT_EQ(rows[0].category, k.category) << k.page;
+        EXPECT_EQ(rows[0].bookName, k.book) << k.page;
+        EXPECT_EQ(rows[0].volumeName, k.volume) << k.page;
+        EXPECT_EQ(rows[0].pageNo, k.pageNo) << k.page;
+        EXPECT_EQ(rows[0].hasVolume, !k.volume.empty()) << k.page;
+        EXPECT_EQ(rows[0].pageIndex, static_cast<std::int32_t>(k.page));
+        EXPECT_EQ(rows[0].hitCount, 4);
+    }
+}
+
+TEST(CollectResults, PageNumberCountsFromTheVolumesFirstPage) {
+    // Record index 101 is the second page of a volume starting at record 99
+    // (docID 100) whose first page is numbered 5.
+    CContents c = LoadContents({{u"C", 1, 100, 5, 5}, {u"B", 2, 100, 5, 5}, {u"V", 3, 100, 5, 5}});
+    for (const ContentsNodeTag* range : {c.FindPath({u"C"}), c.FindPath({u"C", u"B"}), c.FindPath({u"C", u"B", u"V"})}) {
+        std::vector<SearchNodeTag> rows;
+        CollectResults({101}, {1}, &c, range, RowOrder::kAsFound, rows);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].pageNo, 7);
+        EXPECT_TRUE(rows[0].hasVolume);
+    }
+}
+
+TEST(CollectResults, OrdersByPageNumberThenPageIndex) {
+    CContents c = TwoCategories();
+    const ContentsNodeTag* category = c.FindPath({u"集部"});
+    const ContentsNodeTag* book = c.FindPath({u"集部", u"詩"});
+    struct Case {
+        const char* what;
+        const ContentsNodeTag* range;
+        std::vector<std::uint32_t> pages;
+        std::vector<std::int32_t> expected;
+    } cases[] = {
+        // Numbers 3 (卷一), 1 (卷二), 2 (卷一).
+        {"numbers across volumes", book, {2, 3, 1}, {3, 1, 2}},
+        // Pages 0 and 3 are both numbered 1, pages 4 and 1 both 2.
+        {"equal numbers by page index", book, {3, 4, 0, 1}, {0, 3, 1, 4}},
+        // Page 8 is in no volume: number 0 comes first.
+        {"no volume first", category, {7, 8, 0}, {8, 0, 7}},
+        {"whole collection", nullptr, {11, 10, 12, 2}, {12, 2, 10, 11}},
+    };
+    for (const auto& k : cases) {
+        std::vector<std::uint32_t> counts(k.pages.size(), 1);
+        std::vector<SearchNodeTag> rows;
+        CollectResults(k.pages, counts, &c, k.range, RowOrder::kByPageNumber, rows);
+        EXPECT_EQ(PagesOf(rows), k.expected) << k.what;
+        CollectResults(k.pages, counts, &c, k.range, RowOrder::kAsFound, rows);
+        EXPECT_EQ(PagesOf(rows), std::vector<std::int32_t>(k.pages.begin(), k.pages.end())) << k.what;
+    }
+}
+
+TEST(CollectResults, WithoutRangeNamesEachPageInItsTopEntry) {
+    CContents c = TwoCategories();
+    std::vector<SearchNodeTag> rows;
+    std::int64_t total = CollectResults({12, 9, 11, 4}, {1, 2, 3, 4}, &c, nullptr, RowOrder::kAsFound, rows);
+    EXPECT_EQ(total, 10);
+    ASSERT_EQ(rows.size(), 4u);
+    ExpectSameRow(rows[0], SearchNodeTag{u"", u"", u"", 12, 0, 1, false}, 12);
+    ExpectSameRow(rows[1], SearchNodeTag{u"集部", u"詞", u"", 9, 0, 2, false}, 9);
+    ExpectSameRow(rows[2], SearchNodeTag{u"史部", u"記", u"卷一", 11, 8, 3, true}, 11);
+    ExpectSameRow(rows[3], SearchNodeTag{u"集部", u"詩", u"卷二", 4, 2, 4, true}, 4);
+
+    // Without contents nothing is named; the total goes beyond 32 bits.
+    total = CollectResults({3, 5}, {3000000000u, 3000000000u}, nullptr, nullptr, RowOrder::kByPageNumber, rows);
+    EXPECT_EQ(total, 6000000000);
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& row : rows) {
+        EXPECT_TRUE(row.category.empty() && row.bookName.empty() && row.volumeName.empty());
+        EXPECT_EQ(row.pageNo, 0);
+        EXPECT_FALSE(row.hasVolume);
+    }
+    EXPECT_EQ(PagesOf(rows), (std::vector<std::int32_t>{3, 5}));
+
+    // A longer list is cut to the shorter.
+    total = CollectResults({0, 1, 2}, {5}, &c, nullptr, RowOrder::kAsFound, rows);
+    EXPECT_EQ(total, 5);
+    EXPECT_EQ(PagesOf(rows), std::vector<std::int32_t>{0});
+}
+
+// The plain naming (MakeResultRow over TopEntryOf) is the oracle for every
+// page, on categories whose volumes are in order (with an empty volume and a
+// gap) and on one where they overlap across books (the first in file order
+// wins).
+TEST(CollectResults, AgreesWithPlainNamingOnEveryPage) {
+    const CContents contents[] = {
+        TwoCategories(),
+        LoadContents({{u"C", 1, 1, 30, 1},
+                      {u"A", 2, 1, 10, 1},
+                      {u"A1", 3, 5, 5, 3},
+                      {u"B", 2, 11, 10, 1},
+                      {u"B1", 3, 3, 4, 9},
+                      {u"B2", 3, 12, 20, 1},
+                      {u"D", 1, 31, 10, 1},
+                      {u"E", 2, 31, 10, 1},
+                      {u"E1", 3, 31, 0, 1},
+                      {u"E2", 3, 31, 3, 4},
+                      {u"E3", 3, 36, 5, 2}}),
+    };
+    for (const CContents& c : contents) {
+        std::vector<std::uint32_t> pages(40);
+        std::iota(pages.begin(), pages.end(), 0u);
+        std::vector<std::uint32_t> counts(pages.size(), 1);
+        std::vector<SearchNodeTag> rows;
+        CollectResults(pages, counts, &c, nullptr, RowOrder::kAsFound, rows);
+        ASSERT_EQ(rows.size(), pages.size());
+        for (std::uint32_t page : pages) {
+            const ContentsNodeTag* top = TopEntryOf(c, page);
+            SearchNodeTag expected = top ? MakeResultRow(page, 1, *top) : SearchNodeTag{};
+            expected.pageIndex = static_cast<std::int32_t>(page);
+            expected.hitCount = 1;
+            ExpectSameRow(rows[page], expected, page);
+        }
+    }
+}
+
+TEST(ListPages, SplitsRowsIntoHundreds) {
+    struct Case {
+        std::size_t rows;
+        int pageCount;
+        int listPage;
+        std::int32_t first;  // page index of the first row shown
+        std::size_t shown;
+    } cases[] = {
+        {250, 3, 1, 0, 100},  {250, 3, 2, 100, 100}, {250, 3, 3, 200, 50},
+        {250, 3, 4, 0, 0},    {250, 3, 0, 0, 0},     {250, 3, -1, 0, 0},
+        {100, 1, 1, 0, 100},  {100, 1, 2, 0, 0},     {101, 2, 2, 100, 1},
+        {0, 0, 1, 0, 0},      {1, 1, 1, 0, 1},
+    };
+    for (const auto& k : cases) {
+        std::vector<SearchNodeTag> rows(k.rows);
+        for (std::size_t i = 0; i < rows.size(); ++i) rows[i].pageIndex = static_cast<std::int32_t>(i);
+        EXPECT_EQ(ListPageCount(k.rows), k.pageCount) << k.rows;
+        std::span<const SearchNodeTag> shown = ListPageRows(rows, k.listPage);
+        ASSERT_EQ(shown.size(), k.shown) << k.rows << " page " << k.listPage;
+        if (!shown.empty()) {
+            EXPECT_EQ(shown.front().pageIndex, k.first);
+            EXPECT_EQ(shown.back().pageIndex, k.first + static_cast<std::int32_t>(k.shown) - 1);
+        }
+    }
+}
+
+TEST(NormalizeKeyword, TurnsIdeographicSpacesIntoSpaces) {
+    struct Case {
+        std::u16string keyword, normalized;
+    } cases[] = {
+        {u"明月\u3000故鄉", u"明月 故鄉"},
+        {u"\u3000\u3000明 月\u3000", u"  明 月 "},
+        {u"", u""},
+    };
+    for (auto k : cases) {
+        EXPECT_EQ(NormalizeKeyword(k.keyword), k.normalized.size());
+        EXPECT_EQ(k.keyword, k.normalized);
+    }
+}
+
+class KeywordSearch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testlib::WriteMiniDataSet(dir, {u"明月故鄉", u"春風", u"明月明月", u"故鄉", u"明月"});
+        ASSERT_TRUE(OpenTextPart(index, dir.U16(), TextPart::kFullText));
+    }
+    SearchResults Run(const std::u16string& keyword, MatchMode mode = MatchMode::kAnd) {
+        return RunKeywordSearch(index, {keyword, mode, true}, nullptr, nullptr, RowOrder::kAsFound);
+    }
+    testlib::TempDir dir;
+    CIndex index;
+};
+
+TEST_F(KeywordSearch, FindsPagesAndHitTotals) {
+    struct Case {
+        std::u16string keyword;
+        MatchMode mode;
+        std::u16string keywordAfter;
+        std::vector<std::int32_t> pages;
+        std::int64_t totalHits;
+    } cases[] = {
+        {u"明月\u3000故鄉", MatchMode::kAnd, u"明月\u3000故鄉", {0}, 2},
+        {u"明月 故鄉", MatchMode::kAnd, u"明月\u3000故鄉", {0}, 2},
+        {u"明月", MatchMode::kAnd, u"明月", {0, 2, 4}, 4},
+        {u"春風\u3000故鄉", MatchMode::kOr, u"春風\u3000故鄉", {0, 1, 3}, 3},
+    };
+    for (const auto& k : cases) {
+        SearchResults results = Run(k.keyword, k.mode);
+        EXPECT_TRUE(results.accepted);
+        EXPECT_EQ(results.keyword, k.keywordAfter);
+        std::vector<std::int32_t> pages = PagesOf(results.rows);
+        std::sort(pages.begin(), pages.end());
+        EXPECT_EQ(pages, k.pages);
+        EXPECT_EQ(results.totalHits, k.totalHits);
+    }
+}
+
+TEST_F(KeywordSearch, RejectedKeywordListsThePreviousResultsAgain) {
+    SearchResults first = Run(u"明月");
+    ASSERT_TRUE(first.accepted);
+    SearchResults rejected = Run(u"明a");
+    EXPECT_FALSE(rejected.accepted);
+    EXPECT_EQ(rejected.keyword, u"明a");
+    EXPECT_EQ(PagesOf(rejected.rows), PagesOf(first.rows));
+    EXPECT_EQ(rejected.totalHits, first.totalHits);
+}
+
+TEST_F(KeywordSearch, ClosedDataSetGivesNoRows) {
+    ASSERT_FALSE(Run(u"明月").rows.empty());
+    index.Close();
+    // The lists of the search before closing are not listed, not even for a
+    // rejected keyword.
+    for (const std::u16string keyword : {u"明a", u"明月"}) {
+        SearchResults results = Run(keyword);
+        EXPECT_TRUE(results.rows.empty());
+        EXPECT_EQ(results.totalHits, 0);
+    }
+    CIndex never;
+    EXPECT_TRUE(RunKeywordSearch(never, {u"明月"}, nullptr, nullptr, RowOrder::kAsFound).rows.empty());
+}
+
+TEST(OpenTextPart, SearchesTheFilesOfThePart) {
+    // Page 0 has 明月 in its main text and 春風 in an annotation; page 1 has
+    // only an annotation, page 2 only main text.
+    testlib::TempDir dir;
+    testlib::WriteMiniDataSet(dir, {u"明月注春風", u"注春風", u"明月"});
+    testlib::WriteMiniIndex(dir, "Index_content", {u"明月", u"", u"明月"});
+    testlib::WriteMiniIndex(dir, "Index_desc", {u"注春風", u"注春風", u""});
+    struct Case {
+        TextPart part;
+        std::u16string keyword;
+        std::vector<std::int32_t> pages;
+    } cases[] = {
+        {TextPart::kFullText, u"春風", {0, 1}},   {TextPart::kFullText, u"明月", {0, 2}},
+        {TextPart::kMainText, u"明月", {0, 2}},   {TextPart::kMainText, u"春風", {}},
+        {TextPart::kAnnotations, u"春風", {0, 1}}, {TextPart::kAnnotations, u"明月", {}},
+    };
+    for (const auto& k : cases) {
+        CIndex index;
+        ASSERT_TRUE(OpenTextPart(index, dir.U16(), k.part));
+        SearchResults results = RunKeywordSearch(index, {k.keyword}, nullptr, nullptr, RowOrder::kByPageNumber);
+        EXPECT_EQ(PagesOf(results.rows), k.pages) << ScopeOf(k.part);
+    }
+    CIndex index;
+    EXPECT_FALSE(OpenTextPart(index, (dir.Path() / "missing").u16string(), TextPart::kMainText));
+    EXPECT_FALSE(index.IsOpen());
+}
+
+}  // namespace
