@@ -21,7 +21,8 @@ bool CBookApp::OnInit() {
     wxConfigBase::Set(new wxConfig(res::kAppTitle, res::kProfileVendor));
     SetUserNotifier([](const std::u16string& message) { ShowMessage(ToWx(message)); });
     // Page files live in a folder of this process only, removed at exit.
-    m_tempFolder.Create(platform::TempDir());
+    // Without it no page can ever be shown: the user is told once, here.
+    const bool haveTempFolder = m_tempFolder.Create(platform::TempDir());
     const std::filesystem::path tempDir = m_tempFolder.Path();
 
     auto* frame = new CMainFrame(m_dataDir, tempDir, [tempDir](wxWindow* parent) {
@@ -32,6 +33,7 @@ bool CBookApp::OnInit() {
     frame->Maximize();
     frame->Show();
     frame->Update();
+    if (!haveTempFolder) ShowMessage(ToWx(m_tempFolder.FailureMessage()), frame);
     return true;
 }
 

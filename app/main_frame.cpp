@@ -26,7 +26,7 @@ constexpr const char* kHelpFile = "c:\\Program Files (x86)\\dwtk\\help.chm";
 
 CMainFrame::CMainFrame(const std::filesystem::path& dataDir, const std::filesystem::path& tempDir,
                        const CBookView::BrowserFactory& makeBrowser)
-    : wxFrame(nullptr, wxID_ANY, kAppTitle) {
+    : wxFrame(nullptr, wxID_ANY, kAppTitle, wxDefaultPosition, wxSize(1024, 768)) {
     m_wndToolBar = new CSCrollToolBar(this);
     SetToolBar(m_wndToolBar);
     SetTitle(kAppTitle);

@@ -5,10 +5,41 @@
 #include "res/command_ids.h"
 #include "res/resources.h"
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
+namespace {
+
+// The theme's padding around each 40-pixel button and beside each separator
+// takes more than a hundred pixels along the bar; trimmed, the page slider
+// and box keep their place in windows down to about 700 pixels wide.
+void TrimButtonPadding(wxToolBar* bar) {
+#ifdef __WXGTK__
+    static GtkCssProvider* provider = [] {
+        GtkCssProvider* css = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(css,
+                                        "toolbar.vellumine-pages button { padding: 1px; min-width: 0; }"
+                                        "toolbar.vellumine-pages separator { margin: 0 2px; }",
+                                        -1, nullptr);
+        gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        return css;
+    }();
+    (void)provider;
+    gtk_style_context_add_class(gtk_widget_get_style_context(GTK_WIDGET(bar->GTKGetToolbar())), "vellumine-pages");
+#else
+    (void)bar;
+#endif
+}
+
+}  // namespace
+
 CSCrollToolBar::CSCrollToolBar(wxWindow* parent)
     : wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                 wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TOP | wxTB_NODIVIDER) {
     SetToolBitmapSize(wxSize(res::kToolbarButtonSize, res::kToolbarButtonSize));
+    TrimButtonPadding(this);
     for (int id : res::ToolbarItems()) {
         if (id == 0) {
             AddSeparator();

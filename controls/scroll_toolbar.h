@@ -17,8 +17,8 @@ public:
     static constexpr int kPageBoxWidth = 200;
     // The narrowest the two controls get in a narrow window (the slider gives
     // way first); a page box must still hold "356585/12345".
-    static constexpr int kMinSliderWidth = 80;
-    static constexpr int kMinPageBoxWidth = 110;
+    static constexpr int kMinSliderWidth = 48;
+    static constexpr int kMinPageBoxWidth = 96;
 
     // Creates the bar with its buttons, the slider (range 0..0) and the box.
     explicit CSCrollToolBar(wxWindow* parent);

@@ -1,7 +1,12 @@
 #include "panel/temp_folder.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <system_error>
+
+#include "platform/paths.h"
+#include "platform/utf8.h"
 
 #ifndef _WIN32
 #include <stdlib.h>
@@ -10,12 +15,23 @@
 #include <random>
 #endif
 
+namespace {
+std::u16string FailureText(const std::filesystem::path& parent, int error) {
+    return u"一時フォルダ「" + platform::PathToU16(parent) + u"」に作業用のフォルダを作れませんでした（" +
+           platform::Utf8ToU16(std::strerror(error)) + u"）。頁を表示できません。";
+}
+}  // namespace
+
 bool CTempFolder::Create(const std::filesystem::path& parent) {
     Remove();
+    m_strFailure.clear();
 #ifndef _WIN32
     std::string pattern = (parent / "vellumine-XXXXXX").string();
     // mkdtemp creates the folder with mode 0700 and never follows a link.
-    if (!mkdtemp(pattern.data())) return false;
+    if (!mkdtemp(pattern.data())) {
+        m_strFailure = FailureText(parent, errno);
+        return false;
+    }
     m_path = pattern;
     ::chmod(pattern.c_str(), 0700);
 #else
@@ -25,7 +41,10 @@ bool CTempFolder::Create(const std::filesystem::path& parent) {
         std::error_code ec;
         if (std::filesystem::create_directory(candidate, ec)) m_path = candidate;
     }
-    if (m_path.empty()) return false;
+    if (m_path.empty()) {
+        m_strFailure = FailureText(parent, EACCES);
+        return false;
+    }
 #endif
     return true;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 class CTempFolder {
 public:
@@ -14,12 +15,16 @@ public:
     CTempFolder& operator=(const CTempFolder&) = delete;
 
     // Creates "<parent>/vellumine-XXXXXX". False (and an empty Path) if it
-    // cannot be made.
+    // cannot be made; FailureMessage then says so to the user.
     bool Create(const std::filesystem::path& parent);
+    // What the user is told when Create failed: no page can be shown, the
+    // folder tried and the system's reason. Empty after a success.
+    const std::u16string& FailureMessage() const { return m_strFailure; }
     // Deletes the folder and its contents; errors are ignored.
     void Remove();
     const std::filesystem::path& Path() const { return m_path; }
 
 private:
     std::filesystem::path m_path;
+    std::u16string m_strFailure;
 };

@@ -161,6 +161,9 @@ TEST(TempFolder, PrivateUniqueAndRemovedWithItsFiles) {
     CTempFolder missing;
     EXPECT_FALSE(missing.Create(parent.Path() / "no-such-folder"));
     EXPECT_TRUE(missing.Path().empty());
+    EXPECT_NE(missing.FailureMessage().find(u"no-such-folder"), std::u16string::npos);
+    ASSERT_TRUE(missing.Create(parent.Path()));
+    EXPECT_TRUE(missing.FailureMessage().empty());
 }
 
 }  // namespace
