@@ -17,6 +17,9 @@
 #include "gui_test_env.h"
 #include "panel/left_form.h"
 #include "panel/temp_folder.h"
+#include "app/reading_commands.h"
+#include "res/command_ids.h"
+#include "search/keyword_search.h"
 #include "testlib/store_fixture.h"
 
 namespace {
@@ -135,6 +138,160 @@ TEST(EndToEnd, ChoosingAVolumeShowsItsPageInTheBrowser) {
     frame->Destroy();
     guitest::Pump(200ms);
     EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
+}
+
+// The tree item reached by names from the top ("集部", "御定全唐詩", ...).
+wxTreeItemId ItemByNames(wxTreeCtrl* tree, const std::vector<const char*>& names) {
+    wxTreeItemId at = tree->GetRootItem();
+    for (const char* name : names) {
+        wxTreeItemIdValue cookie;
+        wxTreeItemId found;
+        for (wxTreeItemId c = tree->GetFirstChild(at, cookie); c.IsOk(); c = tree->GetNextChild(at, cookie))
+            if (tree->GetItemText(c) == wxString::FromUTF8(name)) found = c;
+        if (!found.IsOk()) return {};
+        at = found;
+    }
+    return at;
+}
+
+// Searching the sample collection from the panel with the real browser:
+// the summary and rows, a row's page with its hits marked, F3 and Alt+F3,
+// list paging, the next volume from a volume's last page, show all twice.
+TEST(EndToEnd, SearchingListsPagesAndStepsThroughHits) {
+    const std::filesystem::path data = SampleFolder();
+    if (data.empty()) GTEST_SKIP() << "the sample collection is not built";
+    testlib::TempDir work;
+    guitest::CurrentFolder current(work.Path());
+    guitest::UiRecorder ui;
+    CTempFolder temp;
+    ASSERT_TRUE(temp.Create(work.Path()));
+    CWebViewBrowser* browser = nullptr;
+    auto* frame = new CMainFrame(data, temp.Path(), [&](wxWindow* parent) {
+        auto real = std::make_unique<CWebViewBrowser>(parent, temp.Path());
+        browser = real.get();
+        return real;
+    });
+    frame->SetSize(1280, 900);
+    frame->Show();
+    CLeftForm* panel = frame->m_pLeftForm;
+    ASSERT_TRUE(guitest::PumpUntil([&] { return browser->GetLocationURL() == u"about:blank"; }, 10s));
+    auto command = [&](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+    };
+    auto enter = [&] {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_RETURN;
+        key.SetEventObject(panel);
+        panel->ProcessWindowEvent(key);
+    };
+    auto script = [&](const char16_t* text) {
+        std::u16string result;
+        browser->RunScript(text, &result);
+        return result;
+    };
+    auto loaded = [&](const std::u16string& url) {
+        return guitest::PumpUntil(
+            [&] { return browser->GetLocationURL() == url && !browser->GetWebView()->IsBusy(); }, 20s);
+    };
+
+    // The range: 集部. Type 月 and press Enter.
+    const wxTreeItemId category = ItemByNames(panel->m_tree, {"集部"});
+    ASSERT_TRUE(category.IsOk());
+    panel->m_tree->SelectItem(category);
+    panel->SelectTab(1);
+    panel->m_keywordBox.GetWindow()->ChangeValue(wxString::FromUTF8("月"));
+    enter();
+
+    // The same search straight through the engine gives the summary.
+    CIndex index;
+    ASSERT_TRUE(OpenTextPart(index, data.u16string(), TextPart::kFullText));
+    CContents contents;
+    ASSERT_TRUE(contents.Load(data / "dwtk.dir"));
+    const ContentsNodeTag* range = contents.FindPath({u"集部"});
+    ASSERT_NE(range, nullptr);
+    SearchResults expected = RunKeywordSearch(index, {u"月", MatchMode::kAnd, true}, nullptr, range,
+                                              RowOrder::kByPageNumber);
+    ASSERT_GT(expected.rows.size(), 0u);
+    EXPECT_EQ(FromWx(panel->FindWindow(res::kIdSummary)->GetLabel()),
+              CSearchForm::Summary(expected.rows.size(), expected.totalHits));
+    ASSERT_EQ(panel->m_list->GetItemCount(), static_cast<int>(std::min<std::size_t>(expected.rows.size(), 100)));
+
+    // The row of the page with the most hits.
+    long best = 0;
+    for (long i = 0; i < panel->m_list->GetItemCount(); ++i)
+        if (expected.rows[i].hitCount > expected.rows[best].hitCount) best = i;
+    ASSERT_GE(expected.rows[best].hitCount, 3);
+    panel->m_list->SetItemState(best, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    const std::u16string resultFile = (temp.Path() / "windows1.html").u16string();
+    ASSERT_TRUE(loaded(resultFile + u"#0000"));
+    // The page shown is the result page, its hits anchored from 0000 on.
+    const int anchors = panel->m_model.m_reading.m_nPageHits;
+    EXPECT_GE(anchors, 3);
+    ASSERT_TRUE(guitest::PumpUntil(
+        [&] {
+            return script(u"String(document.querySelectorAll('a[name]').length)") ==
+                   FromWx(wxString::Format("%d", anchors));
+        },
+        10s));
+
+    // F3 and Alt+F3: jumps within the page.
+    command(res::kIdNextHit);
+    command(res::kIdNextHit);
+    ASSERT_TRUE(guitest::PumpUntil([&] { return script(u"location.hash") == u"#0002"; }, 10s));
+    command(res::kIdPrevHit);
+    ASSERT_TRUE(guitest::PumpUntil([&] { return script(u"location.hash") == u"#0001"; }, 10s));
+
+    // Over a hundred rows: ">" and the typed page box.
+    panel->m_keywordBox.GetWindow()->ChangeValue(wxString::FromUTF8("人"));
+    enter();
+    ASSERT_GT(panel->m_model.m_paging.m_nResultPageCount, 1);
+    EXPECT_EQ(panel->m_list->GetItemCount(), 100);
+    wxCommandEvent next(wxEVT_BUTTON, res::kIdNextListPage);
+    next.SetEventObject(panel->m_btnNext);
+    panel->m_btnNext->ProcessWindowEvent(next);
+    EXPECT_EQ(panel->m_model.m_paging.m_nCurResultPage, 2);
+    EXPECT_EQ(panel->m_list->GetItemCount(),
+              static_cast<int>(panel->m_model.m_paging.m_results.size() - 100));
+    panel->m_editPage->ChangeValue("1");
+    enter();
+    EXPECT_EQ(panel->m_model.m_paging.m_nCurResultPage, 1);
+    EXPECT_EQ(panel->m_list->GetItemCount(), 100);
+
+    // From the last page of 卷一 to the first page of 卷二.
+    const wxTreeItemId first = ItemByNames(panel->m_tree, {"集部", "御定全唐詩", "卷一"});
+    ASSERT_TRUE(first.IsOk());
+    panel->m_tree->SelectItem(first);
+    const ContentsRecord& volume = panel->m_model.m_contents.m_records[panel->SlotOf(first)];
+    panel->m_model.ChooseSliderPage(volume.curFileName + volume.docNo - 1);
+    EXPECT_FALSE(IsReadingCommandEnabled(ReadingCommand::kNextPage, panel->m_model));
+    command(res::kIdNextVolume);
+    EXPECT_EQ(panel->m_tree->GetItemText(panel->m_tree->GetSelection()), wxString::FromUTF8("卷二"));
+    const std::u16string pageFile = (temp.Path() / "windows.html").u16string();
+    std::u16string title;
+    ASSERT_TRUE(guitest::PumpUntil(
+        [&] {
+            return browser->GetLocationURL() == pageFile && !browser->GetWebView()->IsBusy() &&
+                   browser->RunScript(u"document.body.innerText", &title) && title.find(u"卷二") != std::u16string::npos;
+        },
+        20s));
+    EXPECT_EQ(frame->m_wndToolBar->m_wndPageEdit->GetValue(),
+              wxString::Format("%u/%d", index.GetPageCount(), panel->m_model.m_reading.m_nCurPage));
+
+    // Show all twice: the panel goes and comes back at its width.
+    const int width = panel->GetSize().x;
+    command(res::kIdShowAll);
+    guitest::Pump();
+    EXPECT_FALSE(panel->IsShown());
+    command(res::kIdShowAll);
+    guitest::Pump();
+    EXPECT_TRUE(panel->IsShown());
+    EXPECT_EQ(panel->GetSize().x, width);
+    EXPECT_TRUE(ui.messages.empty());
+
+    frame->Destroy();
+    guitest::Pump(200ms);
 }
 
 }  // namespace
