@@ -306,6 +306,46 @@ TEST_F(MainWindowTest, ReleasingTheSliderShowsThatPage) {
     EXPECT_EQ(browser->navigations.size(), 3u);
 }
 
+TEST_F(MainWindowTest, AOnePageVolumeKeepsTheSliderInside) {
+    guitest::WriteContents(data, {{u"経部", 1, 1, 150, 1}, {u"論語", 2, 101, 1, 101}, {u"巻一", 3, 101, 1, 101}});
+    OpenWindow();
+    panel->m_tree->SelectItem(ItemOfSlot(3));
+    ReleaseSlider(102);  // the toolkit widens 101..101 to 101..102
+    EXPECT_EQ(panel->m_model.m_reading.m_nCurPage, 101);
+    EXPECT_EQ(ReadFile(temp.Path() / "windows.html"), PageText(101));
+    EXPECT_EQ(toolbar->m_wndSlider->GetValue(), 101);
+    EXPECT_EQ(toolbar->m_wndPageEdit->GetValue(), "150/101");
+}
+
+TEST_F(MainWindowTest, KeyboardReachesTheTabsThePageAndTheTextPartRadios) {
+    WriteStandardContents();
+    OpenWindow();
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = WXK_TAB;
+    key.m_controlDown = true;
+    panel->ProcessWindowEvent(key);
+    EXPECT_EQ(panel->GetSelectedTab(), 1);
+    EXPECT_EQ(panel->FocusTarget(), panel->m_keywordBox.GetWindow());
+    panel->ProcessWindowEvent(key);
+    EXPECT_EQ(panel->GetSelectedTab(), 0);
+    EXPECT_EQ(panel->FocusTarget(), panel->m_tree);
+    // F6 into the reading view gives the page itself the keys.
+    Command(kIdNextPane);
+    EXPECT_EQ(browser->focusRequests, 1);
+
+    // A click on the text-part radio already chosen opens its files again:
+    // with them gone, the data set says so and stays closed.
+    std::filesystem::remove(data.Path() / "Index-idx.h");
+    wxRadioButton* fullText = panel->m_radioTextPart[0];
+    ASSERT_TRUE(fullText->GetValue());
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    click.SetEventObject(fullText);
+    fullText->ProcessWindowEvent(click);
+    EXPECT_EQ(ui.messages, std::vector<wxString>{wxString::FromUTF8("データを開けませんでした。")});
+    EXPECT_FALSE(panel->m_model.m_index.IsOpen());
+    EXPECT_EQ(panel->m_model.m_search.m_nTextPart, 0);
+}
+
 TEST_F(MainWindowTest, BlankViewRefusesControlAndShowsNoMenu) {
     WriteStandardContents();
     OpenWindow();
