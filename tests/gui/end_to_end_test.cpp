@@ -63,6 +63,19 @@ std::string TitleOf(const std::string& html) {
     return title;
 }
 
+// The program's main window on `data` with the real browser, shown.
+CMainFrame* OpenMainWindow(const std::filesystem::path& data, const std::filesystem::path& tempDir,
+                           CWebViewBrowser** browser) {
+    auto* frame = new CMainFrame(data, tempDir, [=](wxWindow* parent) {
+        auto real = std::make_unique<CWebViewBrowser>(parent, tempDir);
+        *browser = real.get();
+        return real;
+    });
+    frame->SetSize(1280, 900);
+    frame->Show();
+    return frame;
+}
+
 TEST(EndToEnd, ChoosingAVolumeShowsItsPageInTheBrowser) {
     testlib::TempDir work, fallback;
     guitest::CurrentFolder current(work.Path());
@@ -76,13 +89,7 @@ TEST(EndToEnd, ChoosingAVolumeShowsItsPageInTheBrowser) {
     CTempFolder temp;
     ASSERT_TRUE(temp.Create(work.Path()));
     CWebViewBrowser* browser = nullptr;
-    auto* frame = new CMainFrame(data, temp.Path(), [&](wxWindow* parent) {
-        auto real = std::make_unique<CWebViewBrowser>(parent, temp.Path());
-        browser = real.get();
-        return real;
-    });
-    frame->SetSize(1280, 900);
-    frame->Show();
+    CMainFrame* frame = OpenMainWindow(data, temp.Path(), &browser);
     CLeftForm* panel = frame->m_pLeftForm;
     ASSERT_TRUE(guitest::PumpUntil([&] { return browser->GetLocationURL() == u"about:blank"; }, 10s));
     EXPECT_TRUE(ui.messages.empty());
@@ -166,13 +173,7 @@ TEST(EndToEnd, SearchingListsPagesAndStepsThroughHits) {
     CTempFolder temp;
     ASSERT_TRUE(temp.Create(work.Path()));
     CWebViewBrowser* browser = nullptr;
-    auto* frame = new CMainFrame(data, temp.Path(), [&](wxWindow* parent) {
-        auto real = std::make_unique<CWebViewBrowser>(parent, temp.Path());
-        browser = real.get();
-        return real;
-    });
-    frame->SetSize(1280, 900);
-    frame->Show();
+    CMainFrame* frame = OpenMainWindow(data, temp.Path(), &browser);
     CLeftForm* panel = frame->m_pLeftForm;
     ASSERT_TRUE(guitest::PumpUntil([&] { return browser->GetLocationURL() == u"about:blank"; }, 10s));
     auto command = [&](int id) {

@@ -13,6 +13,7 @@
 #include "panel/temp_folder.h"
 #include "search/mini_data_set.h"
 #include "search/notifier.h"
+#include "testlib/message_recorder.h"
 
 namespace {
 
@@ -35,17 +36,7 @@ public:
     std::vector<std::string> log;
 };
 
-class MessageRecorder {
-public:
-    MessageRecorder() {
-        m_previous = SetUserNotifier([this](const std::u16string& m) { messages.push_back(m); });
-    }
-    ~MessageRecorder() { SetUserNotifier(m_previous); }
-    std::vector<std::u16string> messages;
-
-private:
-    UserNotifier m_previous;
-};
+using testlib::MessageRecorder;
 
 // Nine pages; contents slots:
 //  1 経部 (category)  2 論語 (book)  3 巻一: pages 1-3   4 巻二: page 4 (one page)

@@ -5,23 +5,13 @@
 #include "search/notifier.h"
 #include "search/posting_format.h"
 #include "testlib/store_fixture.h"
+#include "testlib/message_recorder.h"
 
 namespace {
 
 using testlib::Bytes;
 
-// Records what the engine tells the user while it lives.
-class MessageRecorder {
-public:
-    MessageRecorder() {
-        m_previous = SetUserNotifier([this](const std::u16string& m) { messages.push_back(m); });
-    }
-    ~MessageRecorder() { SetUserNotifier(m_previous); }
-    std::vector<std::u16string> messages;
-
-private:
-    UserNotifier m_previous;
-};
+using testlib::MessageRecorder;
 
 void WriteStore(const testlib::TempDir& dir) {
     testlib::WriteTextStore(dir, "Index", {{"b\\v\\1.htm", "<p>one"}, {"b\\v\\2.htm", "<p>two"}});
