@@ -160,7 +160,8 @@ std::int64_t CollectResults(const std::vector<std::uint32_t>& pages, const std::
     const std::int64_t total =
         ForEachListedPage(pages, counts, contents, range,
                           [&](std::uint32_t page, std::uint32_t hits, const ResultPlace& place) {
-                              keys.push_back({PageNumberKey(page, place), static_cast<std::uint32_t>(found.size())});
+                              const auto at = static_cast<std::uint32_t>(found.size());
+                              keys.push_back({PageNumberKey(page, place), at});
                               found.push_back({page, hits, place});
                           });
     SortByKey(keys);
@@ -195,5 +196,6 @@ int ListPageCount(std::size_t rows) {
 std::span<const SearchNodeTag> ListPageRows(const std::vector<SearchNodeTag>& rows, int listPage) {
     if (listPage < 1 || listPage > ListPageCount(rows.size())) return {};
     const std::size_t first = static_cast<std::size_t>(listPage - 1) * kRowsPerListPage;
-    return std::span<const SearchNodeTag>(rows).subspan(first, std::min<std::size_t>(kRowsPerListPage, rows.size() - first));
+    const std::size_t count = std::min<std::size_t>(kRowsPerListPage, rows.size() - first);
+    return std::span<const SearchNodeTag>(rows).subspan(first, count);
 }

@@ -144,7 +144,9 @@ TEST(Contents, NamingOfAResultPage) {
     EXPECT_EQ(row.pageNo, 7);
     EXPECT_EQ(row.pageIndex, 12);
     EXPECT_EQ(row.hitCount, 3);
+    EXPECT_TRUE(row.hasVolume);
     EXPECT_EQ(MakeResultRow(45, 1, cat).pageNo, 0);
+    EXPECT_FALSE(MakeResultRow(45, 1, cat).hasVolume);
     EXPECT_TRUE(bookA.childrenOrdered);
     EXPECT_TRUE(volA2.HoldsPage(10));
     EXPECT_TRUE(volA2.HoldsPage(29));

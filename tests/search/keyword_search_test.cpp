@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
+#include <random>
 
 #include "search/mini_data_set.h"
 
@@ -109,13 +111,8 @@ TEST(CollectResults, NamesPagesWithinTheRange) {
         }
         ASSERT_EQ(rows.size(), 1u) << k.page;
         EXPECT_EQ(total, 4);
-        EXPECT_EQ(rows[0].category, k.category) << k.page;
-        EXPECT_EQ(rows[0].bookName, k.book) << k.page;
-        EXPECT_EQ(rows[0].volumeName, k.volume) << k.page;
-        EXPECT_EQ(rows[0].pageNo, k.pageNo) << k.page;
-        EXPECT_EQ(rows[0].hasVolume, !k.volume.empty()) << k.page;
-        EXPECT_EQ(rows[0].pageIndex, static_cast<std::int32_t>(k.page));
-        EXPECT_EQ(rows[0].hitCount, 4);
+        const auto page = static_cast<std::int32_t>(k.page);
+        ExpectSameRow(rows[0], {k.category, k.book, k.volume, page, k.pageNo, 4, !k.volume.empty()}, k.page);
     }
 }
 
@@ -158,6 +155,34 @@ TEST(CollectResults, OrdersByPageNumberThenPageIndex) {
         CollectResults(k.pages, counts, &c, k.range, RowOrder::kAsFound, rows);
         EXPECT_EQ(PagesOf(rows), std::vector<std::int32_t>(k.pages.begin(), k.pages.end())) << k.what;
     }
+}
+
+// A plain comparison sort of the rows is the oracle for the order, on page
+// numbers and page indexes that differ in several bytes (a volume numbered
+// from 65,000, pages outside the contents, page indexes that are negative as
+// the rows store them) listed in a shuffled order.
+TEST(CollectResults, PageNumberOrderAgreesWithComparisonSort) {
+    CContents c = LoadContents({{u"C", 1, 1, 2000, 1},
+                                {u"B", 2, 1, 2000, 1},
+                                {u"V1", 3, 1, 1000, 65000},
+                                {u"V2", 3, 1001, 1000, 1}});
+    std::vector<std::uint32_t> pages(2100);
+    std::iota(pages.begin(), pages.end(), 0u);
+    pages.push_back(0x80000005u);
+    pages.push_back(0xFFFFFFF0u);
+    std::shuffle(pages.begin(), pages.end(), std::mt19937(7));
+    std::vector<std::uint32_t> counts(pages.size(), 1);
+    std::vector<SearchNodeTag> rows;
+    CollectResults(pages, counts, &c, nullptr, RowOrder::kByPageNumber, rows);
+    std::vector<SearchNodeTag> expected;
+    CollectResults(pages, counts, &c, nullptr, RowOrder::kAsFound, expected);
+    std::sort(expected.begin(), expected.end(), [](const SearchNodeTag& a, const SearchNodeTag& b) {
+        const auto aNo = static_cast<std::uint32_t>(a.pageNo), bNo = static_cast<std::uint32_t>(b.pageNo);
+        return aNo != bNo ? aNo < bNo : a.pageIndex < b.pageIndex;
+    });
+    ASSERT_EQ(rows.size(), expected.size());
+    EXPECT_EQ(PagesOf(rows), PagesOf(expected));
+    EXPECT_EQ(rows.back().pageNo, 65999);
 }
 
 TEST(CollectResults, WithoutRangeNamesEachPageInItsTopEntry) {
