@@ -65,8 +65,10 @@ SearchFormOutcome CSearchForm::RunSearch(const SearchFormInput& input, CIndex& i
     request.keyword = m_strKeyword;
     request.mode = m_nMatchMode == 1 ? MatchMode::kOr : MatchMode::kAnd;
     request.variants = m_bVariants;
-    SearchResults results = RunKeywordSearch(index, request, range ? nullptr : &contents, range,
-                                             RowOrder::kByPageNumber);
+    // The rows of the last search give their memory to the new ones.
+    SearchResults results;
+    results.rows.swap(paging.m_results);
+    RunKeywordSearch(index, request, range ? nullptr : &contents, range, RowOrder::kByPageNumber, results);
     m_strKeyword = std::move(results.keyword);
     outcome.kind = SearchFormOutcome::Kind::kSearched;
     outcome.summary = Summary(results.rows.size(), results.totalHits);

@@ -97,7 +97,8 @@ void SortByKey(std::vector<OrderKey>& keys) {
         any |= k.key;
     }
     const std::uint64_t varying = all ^ any;
-    std::vector<OrderKey> scratch(keys.size());
+    static thread_local std::vector<OrderKey> scratch;
+    scratch.resize(keys.size());
     for (int shift = 0; shift < 64; shift += 8) {
         if (((varying >> shift) & 0xFF) == 0) continue;
         std::size_t start[257] = {};
@@ -153,8 +154,12 @@ std::int64_t CollectResults(const std::vector<std::uint32_t>& pages, const std::
                                      rows.push_back(MakeResultRow(page, hits, place));
                                  });
     }
-    std::vector<ListedPage> found;
-    std::vector<OrderKey> keys;
+    // Scratch kept from one call to the next (the engine runs on one thread
+    // at a time): a large result would otherwise fault in fresh memory.
+    static thread_local std::vector<ListedPage> found;
+    static thread_local std::vector<OrderKey> keys;
+    found.clear();
+    keys.clear();
     found.reserve(listed);
     keys.reserve(listed);
     const std::int64_t total =
@@ -175,9 +180,17 @@ std::int64_t CollectResults(const std::vector<std::uint32_t>& pages, const std::
 SearchResults RunKeywordSearch(CIndex& index, const SearchRequest& request, const CContents* contents,
                                const ContentsNodeTag* range, RowOrder order) {
     SearchResults results;
+    RunKeywordSearch(index, request, contents, range, order, results);
+    return results;
+}
+
+void RunKeywordSearch(CIndex& index, const SearchRequest& request, const CContents* contents,
+                      const ContentsNodeTag* range, RowOrder order, SearchResults& results) {
     results.keyword = request.keyword;
     NormalizeKeyword(results.keyword);
     results.accepted = CIndex::CountWords(results.keyword) > 0;
+    results.rows.clear();
+    results.totalHits = 0;
     if (request.mode == MatchMode::kOr) index.SearchOr(results.keyword, request.variants);
     else index.SearchAnd(results.keyword, request.variants);
     // A rejected keyword leaves the lists of the last accepted search, and
@@ -186,7 +199,6 @@ SearchResults RunKeywordSearch(CIndex& index, const SearchRequest& request, cons
     if (index.IsOpen())
         results.totalHits =
             CollectResults(index.GetResultPages(), index.GetResultCounts(), contents, range, order, results.rows);
-    return results;
 }
 
 int ListPageCount(std::size_t rows) {

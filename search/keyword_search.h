@@ -70,6 +70,11 @@ std::int64_t CollectResults(const std::vector<std::uint32_t>& pages, const std::
 // no rows (accepted as far as the keyword goes).
 SearchResults RunKeywordSearch(CIndex& index, const SearchRequest& request, const CContents* contents,
                                const ContentsNodeTag* range, RowOrder order);
+// The same into `results`, whose rows' memory is used again: a program that
+// searches again and again does not take (and fault in) megabytes of fresh
+// memory for every large result.
+void RunKeywordSearch(CIndex& index, const SearchRequest& request, const CContents* contents,
+                      const ContentsNodeTag* range, RowOrder order, SearchResults& results);
 
 // The number of list pages for `rows` rows: rows / 100 rounded up.
 int ListPageCount(std::size_t rows);
