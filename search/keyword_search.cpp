@@ -97,7 +97,8 @@ void SortByKey(std::vector<OrderKey>& keys) {
         any |= k.key;
     }
     const std::uint64_t varying = all ^ any;
-    static thread_local std::vector<OrderKey> scratch;
+    static thread_local std::vector<OrderKey> sortScratch;
+    std::vector<OrderKey>& scratch = sortScratch;
     scratch.resize(keys.size());
     for (int shift = 0; shift < 64; shift += 8) {
         if (((varying >> shift) & 0xFF) == 0) continue;
@@ -156,8 +157,12 @@ std::int64_t CollectResults(const std::vector<std::uint32_t>& pages, const std::
     }
     // Scratch kept from one call to the next (the engine runs on one thread
     // at a time): a large result would otherwise fault in fresh memory.
-    static thread_local std::vector<ListedPage> found;
-    static thread_local std::vector<OrderKey> keys;
+    static thread_local std::vector<ListedPage> foundScratch;
+    static thread_local std::vector<OrderKey> keysScratch;
+    // Plain references: the loops below then do not look the thread's
+    // variables up again at every step.
+    std::vector<ListedPage>& found = foundScratch;
+    std::vector<OrderKey>& keys = keysScratch;
     found.clear();
     keys.clear();
     found.reserve(listed);
