@@ -1,6 +1,7 @@
 // Result pages (CIndex::GetHitPage) on pages of the sample collection: a
 // one-character keyword, a ten-character keyword whose characters have three
-// forms each (59,049 spellings), keywords beyond the spelling cap.
+// forms each (59,049 spellings), keywords beyond the spelling cap, and a
+// long keyword with an ASCII letter on a page of its own.
 //
 // The data set is taken from VELLUMINE_DATA, else from the folder of this
 // program (where the build puts the sample data set); without one, a page
@@ -50,19 +51,14 @@ void PutLE32(std::string& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
 }
 
-// A data set of one generated page (odd page number, text in the second
-// cell) with empty indexes, for when no sample data set is at hand.
-fs::path WriteGeneratedDataSet() {
-    const char* lines[] = {"帝高陽之苗裔兮朕皇考曰伯庸", "攝提貞于孟陬兮惟庚寅吾以降",
-                           "皇覽揆余初度兮肇錫余以嘉名", "名余曰正則兮字余曰靈均",
-                           "紛吾既有此內美兮又重之以脩能", "扈江離與辟芷兮紉秋蘭以為佩"};
-    std::string cell = "<h4>離騷</h4>";
-    for (int round = 0; round < 4; ++round)
-        for (const char* line : lines)
-            cell += std::string("<p>") + line + "，<font size=-1 color=\"#993366\">注" + line + "</font></p>";
+// A data set of one page (odd page number, `cell` the text in the second
+// cell) with empty indexes and the variant file `variants`, in `folder` of
+// the temporary folder.
+fs::path WriteOnePageDataSet(const char* folder, const std::string& cell,
+                             const std::string& variants) {
     std::string page = "<html><head><title>離騷</title></head><body><table><tr><TD>楚辭</TD><TD>" + cell +
                        "</TD></tr></table></body></html>";
-    fs::path dir = fs::temp_directory_path() / "vellumine_hit_page_bench";
+    fs::path dir = fs::temp_directory_path() / folder;
     fs::create_directories(dir);
     std::string content;
     for (char c : page) content.push_back(static_cast<char>(c ^ kContentMask));
@@ -83,8 +79,21 @@ fs::path WriteGeneratedDataSet() {
         WriteFile(dir / (std::string(base) + "-idx.h"), header);
         WriteFile(dir / (std::string(base) + "-idx.m"), std::string(4096, '\0'));
     }
-    WriteFile(dir / "yitizi.txt", "");
+    WriteFile(dir / "yitizi.txt", variants);
     return dir;
+}
+
+// The generated page used when no sample data set is at hand.
+fs::path WriteGeneratedDataSet() {
+    const char* lines[] = {"帝高陽之苗裔兮朕皇考曰伯庸",   "攝提貞于孟陬兮惟庚寅吾以降",
+                           "皇覽揆余初度兮肇錫余以嘉名",   "名余曰正則兮字余曰靈均",
+                           "紛吾既有此內美兮又重之以脩能", "扈江離與辟芷兮紉秋蘭以為佩"};
+    std::string cell = "<h4>離騷</h4>";
+    for (int round = 0; round < 4; ++round)
+        for (const char* line : lines)
+            cell += std::string("<p>") + line + "，<font size=-1 color=\"#993366\">注" + line +
+                    "</font></p>";
+    return WriteOnePageDataSet("vellumine_hit_page_bench", cell, "");
 }
 
 struct Page {
@@ -176,16 +185,19 @@ private:
     }
 };
 
-void Report(benchmark::State& state, const Page& page, int anchors, std::size_t spellings) {
+void Report(benchmark::State& state, const Page& page, int anchors, double spellings) {
     state.counters["cell_bytes"] = static_cast<double>(page.cell.size());
     state.counters["anchors"] = anchors;
-    state.counters["spellings"] = static_cast<double>(spellings);
+    state.counters["spellings"] = spellings;
 }
 
-std::size_t CountSpellings(const CIndex& index, const std::u16string& keyword) {
+// Spellings of `keyword` (inf beyond the range of a double).
+double CountSpellings(const CIndex& index, const std::u16string& keyword) {
     double n = 1;
-    for (char16_t u : keyword) n *= static_cast<double>(index.GetVariants(u).size());
-    return static_cast<std::size_t>(n);
+    // A unit in no group is its own only form.
+    for (char16_t u : keyword)
+        n *= static_cast<double>(std::max<std::size_t>(index.GetVariants(u).size(), 1));
+    return n;
 }
 
 const Page& PageOf(benchmark::State& state) {
@@ -228,11 +240,44 @@ void BM_TwelveCharactersOverCap(benchmark::State& state) { RunSpellings(state, 1
 // the only bound.
 void BM_WildcardsOverCap(benchmark::State& state) { RunSpellings(state, 12, true); }
 
+// A keyword of range(0) units: 山 repeated, with an ASCII letter twelve
+// units before its end, 山 having the forms 水 and 月. The page holds long
+// runs of 山 followed by 水月, so every literal of the spellings is made of
+// pieces found on the page, yet no spelling with the letter occurs there.
+void BM_LongKeywordWithAsciiLetter(benchmark::State& state) {
+    static CIndex index;
+    static Page page;
+    if (page.record < 0) {
+        std::string cell;
+        for (int run = 0; run < 40; ++run) {
+            cell += "<p>";
+            for (int i = 0; i < 60; ++i) cell += "山";
+            cell += "水月</p>";
+        }
+        fs::path dir =
+            WriteOnePageDataSet("vellumine_hit_page_bench_ascii", cell, "5C71,6C34,6708\n");
+        if (!index.Open(platform::PathToU16(dir), u"Index", CIndex::kFullText)) std::abort();
+        page = {0, cell};
+    }
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::u16string keyword(n, u'山');
+    keyword[n - 12] = u'a';
+    int anchors = 0;
+    for (auto _ : state) {
+        std::vector<std::uint8_t> out;
+        anchors = index.GetHitPage(page.record, out, keyword, 0, true);
+        benchmark::DoNotOptimize(out.data());
+    }
+    Report(state, page, anchors, CountSpellings(index, keyword));
+}
+
 // Args: page (0 typical, 1 longest), variants / walk.
 BENCHMARK(BM_OneCharacter)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TenCharacters59049)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwelveCharactersOverCap)->Args({0, 0})->Args({1, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WildcardsOverCap)->Args({0, 0})->Args({1, 0})->Unit(benchmark::kMillisecond)->Iterations(3);
+// Arg: keyword units.
+BENCHMARK(BM_LongKeywordWithAsciiLetter)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

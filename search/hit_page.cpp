@@ -24,8 +24,57 @@ std::uint64_t MulSat(std::uint64_t a, std::uint64_t b) {
 
 std::uint64_t AddSat(std::uint64_t a, std::uint64_t b) { return b > kSaturated - a ? kSaturated : a + b; }
 
+// The highlighter's wildcards: "*", "?" and the full-width question mark.
 bool IsWildcard(const std::u16string& alternative) {
-    return alternative == u"*" || alternative == u"?";
+    return alternative == u"*" || alternative == u"?" || alternative == u"\uFF1F";
+}
+
+bool IsAscii(char byte) { return static_cast<unsigned char>(byte) < 0x80; }
+
+// True when `piece` is `whole` with some bytes left out.
+bool IsSubsequence(std::string_view piece, std::string_view whole) {
+    std::size_t i = 0;
+    for (std::size_t j = 0; i < piece.size() && j < whole.size(); ++j) i += piece[i] == whole[j];
+    return i == piece.size();
+}
+
+// Whether `bytes` (holding a byte >= 0x80) can occur in `cell` once bytes
+// below 0x80 have been inserted into it anywhere, in any number: whether
+// the cell holds `bytes` with some of their ASCII bytes left out. Its runs
+// of bytes >= 0x80 must then stand in the cell as they are, each after the
+// one before with nothing but some of the ASCII bytes between them in
+// the keyword; ASCII bytes before the first run or after the last may all
+// be inserted ones. Tried at each place of the first run: bounded by the
+// cell's bytes times those of `bytes`.
+bool CanOccurWithAsciiInserted(std::string_view cell, std::string_view bytes) {
+    struct Run {
+        std::string_view ascii;  // the ASCII bytes before it (after the previous run)
+        std::string_view text;   // bytes >= 0x80
+    };
+    std::vector<Run> runs;
+    for (std::size_t i = 0; i < bytes.size();) {
+        std::size_t start = i;
+        while (i < bytes.size() && IsAscii(bytes[i])) ++i;
+        std::size_t textStart = i;
+        while (i < bytes.size() && !IsAscii(bytes[i])) ++i;
+        if (i > textStart)
+            runs.push_back(
+                {bytes.substr(start, textStart - start), bytes.substr(textStart, i - textStart)});
+    }
+    for (std::size_t at = cell.find(runs[0].text); at != std::string_view::npos;
+         at = cell.find(runs[0].text, at + 1)) {
+        std::size_t pos = at + runs[0].text.size();
+        bool found = true;
+        for (std::size_t r = 1; r < runs.size() && found; ++r) {
+            std::size_t textAt = pos;
+            while (textAt < cell.size() && IsAscii(cell[textAt])) ++textAt;
+            found = IsSubsequence(cell.substr(pos, textAt - pos), runs[r].ascii) &&
+                    cell.substr(textAt, runs[r].text.size()) == runs[r].text;
+            pos = textAt + runs[r].text.size();
+        }
+        if (found) return true;
+    }
+    return false;
 }
 
 struct Expansion {
@@ -140,7 +189,10 @@ private:
     };
 
     // Depth first over the slot's spellings (with a stack of its own: a
-    // keyword may be long), offering each one not cut away.
+    // keyword may be long), offering each one not cut away. Every step
+    // takes the next choice of one unit, and the walk stops at the first
+    // spelling beyond the cap, so the steps are bounded by the slot's units
+    // and their choices times the spellings within the cap.
     void WalkSlot(const Slot& slot) {
         struct Level {
             std::size_t next = 0;       // next choice for this unit
@@ -179,9 +231,13 @@ private:
         }
     }
 
-    // True when the literal that `word` is writing from `literal` on is made
-    // of bytes >= 0x80 only and missing from the working cell: no spelling
-    // that goes on from here can mark anything, now or after later passes.
+    // True when the literal that `word` is writing from `literal` on cannot
+    // occur in the working cell, now or after later passes, which only
+    // insert bytes below 0x80 (HitPageBuilder checks it): no spelling that
+    // goes on from here can mark anything. A literal of bytes >= 0x80 only
+    // must be in the cell as it is; one with ASCII bytes must be there with
+    // some of them left out; one of ASCII bytes only could be made of
+    // inserted bytes and is never cut.
     // Only the literal's last kLiteralWindow units are looked at: the
     // earlier ones were looked at on the way down, and a missing piece of
     // the literal is as good as the whole.
@@ -195,11 +251,11 @@ private:
         // A high surrogate at the end is left out until its partner comes:
         // the bytes so far are still a piece of the literal's bytes.
         CCodeConverter::Utf16ToUtf8(std::u16string_view(word).substr(from), m_utf8, CCodeConverter::kLenient);
-        if (m_utf8.empty()) return false;
-        for (std::uint8_t byte : m_utf8) {
-            if (byte < 0x80) return false;
-        }
-        return !m_builder.CellContains({reinterpret_cast<const char*>(m_utf8.data()), m_utf8.size()});
+        const std::string_view bytes(reinterpret_cast<const char*>(m_utf8.data()), m_utf8.size());
+        if (std::all_of(bytes.begin(), bytes.end(), IsAscii)) return false;
+        if (std::none_of(bytes.begin(), bytes.end(), IsAscii))
+            return !m_builder.CellContains(bytes);
+        return !CanOccurWithAsciiInserted(m_builder.CellText(), bytes);
     }
 
     const Expansion& m_e;

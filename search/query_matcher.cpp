@@ -31,6 +31,116 @@ struct Segment {
     std::uint32_t end = 0;    // terms in it and all segments before it
 };
 
+// The work state of one word: its terms in pattern order and its segments.
+// Aligned positions are shifted so that the terms of one occurrence of a
+// segment all carry the same one; between segments an aligned position
+// grows by the characters a "*" spans, beyond any "?" places.
+struct WordPattern {
+    std::array<Term, kCapacity> terms;
+    std::array<Segment, kCapacity> segments;
+    std::size_t termCount = 0;
+    std::size_t segmentCount = 0;
+    std::uint32_t places = 0;  // terms and "?" places (L)
+
+    std::uint32_t Start(std::size_t s) const { return segments[s].end - segments[s].count; }
+
+    // Largest aligned position among term 0 and the terms of segments
+    // 0..lastSegment: no occurrence of those segments can lie below it.
+    std::uint32_t MaxThrough(std::size_t lastSegment) const {
+        std::uint32_t m = terms[0].aligned;
+        for (std::size_t t = 0; t < segments[lastSegment].end; ++t)
+            m = std::max(m, terms[t].aligned);
+        return m;
+    }
+
+    // The last segment up to `s` that holds a term (one exists when
+    // segments[s].end > 0).
+    std::size_t LastWithTerms(std::size_t s) const {
+        while (s > 0 && segments[s].count == 0) --s;
+        return s;
+    }
+};
+
+// What one position round found: whether the terms stand on a match, and
+// which terms move on to their next position: those of [from, to) whose
+// aligned position is below `limit`. A term moves on only when no match
+// still to be found can use its current position.
+struct RoundStep {
+    bool match = false;
+    std::size_t from = 0;
+    std::size_t to = 0;
+    std::uint32_t limit = 0;
+};
+
+RoundStep CheckRound(const WordPattern& w) {
+    // Each segment's terms must stand on one occurrence of it.
+    for (std::size_t s = 0; s < w.segmentCount; ++s) {
+        for (std::uint32_t t = w.Start(s) + 1; t < w.segments[s].end; ++t) {
+            if (w.terms[t].aligned != w.terms[t - 1].aligned)
+                return {false, w.Start(s), w.termCount, w.MaxThrough(s)};
+        }
+    }
+    // Each segment must follow the one before, by at most kMaxStarGap.
+    for (std::size_t s = 0; s + 1 < w.segmentCount; ++s) {
+        const std::uint32_t boundary = w.segments[s].end;
+        if (boundary == 0 || boundary >= w.termCount) continue;
+        const std::uint32_t a = w.terms[boundary - 1].aligned;
+        const std::uint32_t b = w.terms[boundary].aligned;
+        // The next segment stands before the occurrence it must follow:
+        // every term from segment s on below that occurrence moves on.
+        if (b < a) return {false, w.Start(s), w.termCount, w.MaxThrough(s)};
+        // The occurrence before the boundary lies too far before the one
+        // after it. Only the segment that ends at the boundary moves on:
+        // the later segments' occurrences may still be reached from its
+        // next one, and the earlier segments' from there.
+        if (b - a > kMaxStarGap)
+            return {false, w.Start(w.LastWithTerms(s)), boundary, b - kMaxStarGap};
+    }
+    // A match: the first segment moves on to its next occurrence (and any
+    // term standing on it or before it).
+    return {true, 0, w.termCount, w.MaxThrough(0) + 1};
+}
+
+// The position rounds on a page where every term has an entry: the number
+// of matches there, one per occurrence of the first segment that starts
+// one. Sets *damaged when a position list turns out damaged.
+//
+// Every round moves at least one term on by one position, or ends the
+// page, so the rounds are bounded by the numbers in the terms' position
+// lists of this page (at most 65,535 bytes each).
+std::uint32_t CountPageMatches(WordPattern& w, bool* damaged) {
+    for (std::size_t t = 0; t < w.termCount; ++t) {
+        Term& term = w.terms[t];
+        std::uint32_t first = 0;
+        if (!term.cursor.ReadPosition(&first)) {
+            // An entry without positions: nothing on this page.
+            *damaged = term.cursor.Ended();
+            return 0;
+        }
+        term.aligned = w.places - term.offset - 1 + first;
+    }
+    std::uint32_t matches = 0;
+    for (;;) {
+        const RoundStep step = CheckRound(w);
+        if (step.match) ++matches;
+        bool moved = false;
+        for (std::size_t t = step.from; t < step.to; ++t) {
+            Term& term = w.terms[t];
+            if (term.aligned >= step.limit) continue;
+            // A term that must move on and cannot: no further match here.
+            if (term.cursor.PositionBytesLeft() == 0) return matches;
+            std::uint32_t delta = 0;
+            if (!term.cursor.ReadPosition(&delta)) {
+                *damaged = true;
+                return matches;
+            }
+            term.aligned += delta;
+            moved = true;
+        }
+        if (!moved) return matches;  // never so (see CheckRound); a round must read
+    }
+}
+
 // The code point at `word[i]` and the number of units it takes.
 std::uint32_t CodePointAt(std::u16string_view word, std::size_t i, std::size_t* units) {
     if (IsHigh(word[i]) && i + 1 < word.size() && IsLow(word[i + 1])) {
@@ -132,44 +242,41 @@ int CIndex::MatchWord(std::u16string_view word, int mode, bool variants) {
 
     // Work state: fixed capacities, as the matcher has always had.
     static_assert(kCapacity >= 2);
-    std::array<Term, kCapacity> terms;
-    std::array<Segment, kCapacity> segments;
-    std::size_t termCount = 0;
-    std::size_t segmentCount = 0;
-    std::uint32_t places = 0;  // L
-
+    WordPattern w;
     std::u16string normal;
     bool searchable = m_bOpen && NormaliseWord(word, &normal);
     std::uint32_t segmentStart = 0;
+    // NormaliseWord keeps at most kCapacity - 1 units, so there are never
+    // more terms or segments than the arrays hold.
     for (std::size_t k = 0; searchable && k < normal.size();) {
         std::size_t units = 1;
         std::uint32_t cp = CodePointAt(normal, k, &units);
         k += units;
         if (cp == u'*') {
-            segments[segmentCount++] = {static_cast<std::uint32_t>(termCount) - segmentStart,
-                                        static_cast<std::uint32_t>(termCount)};
-            segmentStart = static_cast<std::uint32_t>(termCount);
+            const auto terms = static_cast<std::uint32_t>(w.termCount);
+            w.segments[w.segmentCount++] = {terms - segmentStart, terms};
+            segmentStart = terms;
         } else if (cp == u'?' || cp == kFullWidthQuestion) {
-            ++places;
+            ++w.places;
         } else {
             auto id = static_cast<std::uint32_t>(CCodeConverter::GetCharId(cp));
             std::uint32_t groupId = id;
             // A group beyond the ID range has no list of its own; its
             // characters are searched alone.
             if (variants && FindVariantGroup(cp, &groupId) && groupId < postings::kIdCount) id = groupId;
-            Term& term = terms[termCount];
+            Term& term = w.terms[w.termCount];
             if (!StartPostingList(id, &term.cursor)) {
                 searchable = false;  // a character that occurs nowhere: no hits
                 break;
             }
-            term.offset = places++;
+            term.offset = w.places++;
             term.aligned = 0;
-            ++termCount;
+            ++w.termCount;
         }
     }
-    if (!searchable) termCount = 0;
+    if (!searchable) w.termCount = 0;
 
-    if (termCount == 0) {
+    if (w.termCount == 0) {
         if (mode != kMergeOr) {
             m_arrPages.clear();
             m_arrCounts.clear();
@@ -178,109 +285,29 @@ int CIndex::MatchWord(std::u16string_view word, int mode, bool variants) {
         return 0;
     }
 
-    // Largest aligned position among term 0 and the terms of segments
-    // 0..last.
-    auto maxThrough = [&](std::size_t lastSegment) {
-        std::uint32_t m = terms[0].aligned;
-        for (std::size_t t = 0; t < segments[lastSegment].end; ++t) m = std::max(m, terms[t].aligned);
-        return m;
-    };
-
+    // Page rounds: the terms' lists are read forward in step, each page
+    // entry once, so the rounds are bounded by the lists' entries.
     bool finished = false;
-    for (std::size_t t = 0; t < termCount && !finished; ++t) finished = !terms[t].cursor.ReadPageEntry();
-
-    bool gap = false;
+    for (std::size_t t = 0; t < w.termCount && !finished; ++t)
+        finished = !w.terms[t].cursor.ReadPageEntry();
     while (!finished) {
-        std::uint32_t target = terms[0].cursor.Page();
+        std::uint32_t target = w.terms[0].cursor.Page();
         bool aligned = true;
-        for (std::size_t t = 1; t < termCount; ++t) {
-            if (terms[t].cursor.Page() != target) aligned = false;
-            target = std::max(target, terms[t].cursor.Page());
+        for (std::size_t t = 1; t < w.termCount; ++t) {
+            if (w.terms[t].cursor.Page() != target) aligned = false;
+            target = std::max(target, w.terms[t].cursor.Page());
         }
-
         if (aligned) {
             const std::uint32_t page = target;
-            std::uint32_t run = 0;
-            bool pageDone = false;
-            for (std::size_t t = 0; t < termCount && !pageDone; ++t) {
-                std::uint32_t first = 0;
-                if (!terms[t].cursor.ReadPosition(&first)) {
-                    // An entry without positions: nothing on this page. A
-                    // damaged list ends the word.
-                    finished = terms[t].cursor.Ended();
-                    pageDone = true;
-                    break;
-                }
-                terms[t].aligned = places - terms[t].offset - 1 + first;
+            std::uint32_t matches = CountPageMatches(w, &finished);  // a damaged list ends the word
+            if (matches > 0) {
+                hitPages.push_back(page);
+                hitCounts.push_back(matches);
             }
             target = page + 1;
-            while (!pageDone && !finished) {
-                bool ok = true;
-                std::size_t failing = 0;
-                std::uint32_t limit = maxThrough(0);
-                bool segmentFailed = false;
-                for (std::size_t s = 0; s < segmentCount && ok; ++s) {
-                    for (std::uint32_t t = segments[s].end - segments[s].count + 1; t < segments[s].end; ++t) {
-                        if (terms[t].aligned != terms[t - 1].aligned) {
-                            ok = false;
-                            failing = s;
-                            segmentFailed = true;
-                            break;
-                        }
-                    }
-                }
-                if (ok) {
-                    for (std::size_t s = 0; s + 1 < segmentCount; ++s) {
-                        gap = false;
-                        std::uint32_t boundary = segments[s].end;
-                        if (boundary == 0 || boundary >= termCount) continue;
-                        std::uint32_t a = terms[boundary - 1].aligned;
-                        std::uint32_t b = terms[boundary].aligned;
-                        if (b < a) {
-                            ok = false;
-                            failing = s;
-                            limit = maxThrough(s);
-                            break;
-                        }
-                        if (b - a > kMaxStarGap) {
-                            gap = true;
-                            ok = false;
-                            failing = s;
-                            limit = maxThrough(segmentCount - 1);
-                            break;
-                        }
-                    }
-                }
-                if (segmentFailed) limit = maxThrough(failing);
-                if (ok) {
-                    if (run == 0) {
-                        hitPages.push_back(page);
-                        hitCounts.push_back(1);
-                        run = 1;
-                    } else {
-                        hitCounts.back() = ++run;
-                    }
-                    ++limit;
-                }
-                std::size_t from = gap ? 0 : segments[failing].end - segments[failing].count;
-                for (std::size_t t = from; t < termCount; ++t) {
-                    if (terms[t].aligned >= limit) continue;
-                    if (terms[t].cursor.PositionBytesLeft() == 0) {
-                        pageDone = true;
-                        break;
-                    }
-                    std::uint32_t delta = 0;
-                    if (!terms[t].cursor.ReadPosition(&delta)) {
-                        finished = true;
-                        break;
-                    }
-                    terms[t].aligned += delta;
-                }
-            }
         }
-
-        for (std::size_t t = 0; t < termCount && !finished; ++t) {
-            PostingCursor& cursor = terms[t].cursor;
+        for (std::size_t t = 0; t < w.termCount && !finished; ++t) {
+            PostingCursor& cursor = w.terms[t].cursor;
             while (cursor.Page() < target) {
                 if (cursor.AtLastPage() || !cursor.ReadPageEntry()) {
                     finished = true;

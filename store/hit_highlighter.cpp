@@ -10,6 +10,8 @@ namespace {
 constexpr std::string_view kParagraphStart = "<p>";
 constexpr std::string_view kHeadingStart = "<h4>";
 constexpr std::size_t kGapUnitBytes = 3;  // one "?" stands for one 3-byte character
+// The full-width question mark U+FF1F in UTF-8: a "?" too, as in searches.
+constexpr std::string_view kFullWidthQuestion = "\xEF\xBC\x9F";
 
 // Finds `needle` at or after positions that only grow within one run, and
 // remembers the answer. Every piece of every attempt asks for its literal
@@ -50,6 +52,19 @@ void AppendAnchor(ByteString& out, int& anchorCounter) {
 }  // namespace
 
 void ParseKeyword(std::string_view keyword, std::vector<Seg>& pattern) {
+    // Its bytes EF BC 9F only ever stand for U+FF1F (EF starts a character,
+    // it never continues one), so they are replaced wherever they occur.
+    ByteString halfWidth;
+    std::size_t from = 0;
+    for (std::size_t at; (at = keyword.find(kFullWidthQuestion, from)) != std::string_view::npos;
+         from = at + kFullWidthQuestion.size()) {
+        halfWidth.append(keyword.substr(from, at - from));
+        halfWidth.push_back('?');
+    }
+    if (from > 0) {
+        halfWidth.append(keyword.substr(from));
+        keyword = halfWidth;
+    }
     std::size_t pos = 0;
     while (pos < keyword.size()) {
         std::size_t star = keyword.find('*', pos);
@@ -102,6 +117,8 @@ void HighlightText(std::string_view text, const std::vector<Seg>& pattern, ByteS
 
     std::size_t start = 0;
     std::size_t cursor = 0;
+    // Every attempt moves `start` on, or ends the run (below): at most one
+    // attempt per byte of the text.
     while (start < end) {
         // One attempt: every piece runs, from wherever the previous one left
         // the cursor, even after a piece has failed.

@@ -4,7 +4,9 @@
 //
 // A keyword is UTF-8 bytes in which "*" (any stretch, but never across a
 // "<p>" or "<h4>") and "?" (exactly 3 bytes, one CJK character) are
-// wildcards. Matching works on the raw bytes of the run, markup included.
+// wildcards; the full-width question mark U+FF1F is read as "?", as the
+// search reads it. Matching works on the raw bytes of the run, markup
+// included.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +33,8 @@ struct Seg {
     std::int32_t count = 0;  // for kAfterGap, the number of "?" before the piece
 };
 
-// Appends the pieces of `keyword` to `pattern`. Runs of "*" separate chunks;
+// Appends the pieces of `keyword` to `pattern`, every U+FF1F (bytes
+// EF BC 9F) taken as "?". Runs of "*" separate chunks;
 // "?" at the start or end of a chunk, and so of the keyword, is ignored (甲?*乙
 // and 甲*?乙 behave as 甲*乙). A keyword of wildcards only gives no piece.
 void ParseKeyword(std::string_view keyword, std::vector<Seg>& pattern);

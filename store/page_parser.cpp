@@ -31,6 +31,9 @@ void ScanMarkup(std::string_view text, OnText onText, OnTag onTag) {
 }  // namespace
 
 void ParsePage(std::string_view page, std::vector<HTMLNode>& nodes) {
+    // 0 before the title, 1 the title, 2 before the first cell, 3 the first
+    // cell, 4 between the cells, 5 the second cell, 6 after it. The region
+    // only ever grows, so nothing is read twice into a part.
     int region = 0;
     ByteString parts[3];
     auto target = [&]() -> ByteString* {
@@ -51,8 +54,8 @@ void ParsePage(std::string_view page, std::vector<HTMLNode>& nodes) {
                 region = 1;
             } else if (StartsWith(tag, "<TD")) {
                 if (region == 2 || region == 4) ++region;
-            } else if (StartsWith(tag, "</title>")) {
-                region = 2;
+            } else if (StartsWith(tag, "</title>") && region == 1) {
+                region = 2;  // elsewhere a stray end tag like any other tag
             } else if (StartsWith(tag, "</TD")) {
                 if (region == 3 || region == 5) ++region;
             } else if (ByteString* t = target()) {

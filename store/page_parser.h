@@ -28,11 +28,12 @@ inline constexpr std::string_view kAnnotationOpen = "<font size=-1 color=\"#9933
 inline constexpr std::string_view kAnnotationClose = "</font>";
 
 // Appends three nodes to `nodes`: the title, the first cell, the second
-// cell. Text between "<title...>" and "</title>" is the title; text between
-// a tag starting "<TD" and one starting "</TD" is a cell (the first two
-// cells only). Other tags inside those regions are kept whole; everything
-// else is dropped. A page without a title or a cell gives empty parts; an
-// unfinished tag at the end is dropped.
+// cell. Text between the first "<title...>" and the "</title>" after it is
+// the title; text between a tag starting "<TD" and one starting "</TD" is a
+// cell, the first two cells after the title only. Other tags inside those
+// parts, a stray "</title>" among them, are kept whole; everything else is
+// dropped. A page without a title or a cell gives empty parts (cells count
+// only after the title); an unfinished tag at the end is dropped.
 void ParsePage(std::string_view page, std::vector<HTMLNode>& nodes);
 
 // Appends the runs of `node` to `items`, in document order. The first item

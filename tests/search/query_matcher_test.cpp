@@ -3,6 +3,7 @@
 #include <random>
 
 #include "mini_data_set.h"
+#include "search/code_converter.h"
 #include "search/index.h"
 #include "search/notifier.h"
 
@@ -20,6 +21,83 @@ Results Collect(const CIndex& index) {
 }
 
 std::u16string Repeat(char16_t c, std::size_t n) { return std::u16string(n, c); }
+
+// The matches of a word of characters, "?" and "*" in a text of one
+// position per character, counted by brute force.
+//
+// The word's chunks between "*" that hold a character are laid on the
+// text, each at a shift d: place p of the word (characters and "?" counted
+// from 0) falls on character p + d, and every character of the chunk must
+// be there. A chunk's shift is at least the previous chunk's and at most
+// 300 more: a "*" spans 0 to 300 characters beyond the "?" between the two
+// chunks, and "?" before the first or after the last character need no
+// character at all. The count is the number of shifts of the first chunk
+// from which such a layout exists: one match per occurrence of the word's
+// first segment that starts one, however many ways it goes on. Without "*"
+// that is the number of places where the word matches.
+std::uint32_t BruteForceCount(std::u16string_view word, const std::u16string& text) {
+    constexpr std::int64_t kMaxStarGap = 300;
+    std::vector<std::vector<std::pair<std::int64_t, char16_t>>> chunks(1);  // (place, character)
+    std::int64_t places = 0;
+    for (char16_t c : word) {
+        if (c == u'*') {
+            if (!chunks.back().empty()) chunks.emplace_back();
+        } else {
+            if (c != u'?') chunks.back().emplace_back(places, c);
+            ++places;
+        }
+    }
+    if (chunks.back().empty()) chunks.pop_back();
+    if (chunks.empty()) return 0;
+
+    // Shifts d from -places to the text's size, at d + places.
+    const auto n = static_cast<std::int64_t>(text.size());
+    const std::int64_t shifts = n + places + 1;
+    std::vector<char> reachable;  // of the chunk after the current one
+    for (std::size_t j = chunks.size(); j > 0; --j) {
+        // Prefix counts of the next chunk's reachable shifts.
+        std::vector<std::int64_t> before(shifts + 1, 0);
+        for (std::int64_t i = 0; i < shifts && !reachable.empty(); ++i)
+            before[i + 1] = before[i] + reachable[i];
+        std::vector<char> here(shifts, 0);
+        for (std::int64_t i = 0; i < shifts; ++i) {
+            const std::int64_t d = i - places;
+            bool on = true;
+            for (const auto& [place, c] : chunks[j - 1]) {
+                on = on && place + d >= 0 && place + d < n && text[place + d] == c;
+            }
+            if (on && !reachable.empty())
+                on = before[std::min(i + kMaxStarGap + 1, shifts)] > before[i];
+            here[i] = on;
+        }
+        reachable = std::move(here);
+    }
+    std::uint32_t count = 0;
+    for (char r : reachable) count += r;
+    return count;
+}
+
+// Searches every word of `words` (one each, AND) and compares pages and
+// counts with the brute-force count.
+void ExpectBruteForce(const std::vector<std::u16string>& pages,
+                      const std::vector<std::u16string>& words) {
+    testlib::TempDir dir;
+    testlib::WriteMiniDataSet(dir, pages);
+    CIndex index;
+    ASSERT_TRUE(index.Open(dir.U16(), u"Index", 0));
+    for (const std::u16string& word : words) {
+        Results expected;
+        for (std::uint32_t p = 0; p < pages.size(); ++p) {
+            if (std::uint32_t hits = BruteForceCount(word, pages[p]))
+                expected.emplace_back(p, hits);
+        }
+        std::u16string keyword = word;
+        index.SearchAnd(keyword, false);
+        std::vector<std::uint8_t> shown;
+        CCodeConverter::Utf16ToUtf8(word, shown, CCodeConverter::kLenient);
+        ASSERT_EQ(Collect(index), expected) << std::string(shown.begin(), shown.end());
+    }
+}
 
 // 甲乙丙丁 stand for A, B, C, D; 戊 is filler.
 class QueryMatching : public ::testing::Test {
@@ -140,6 +218,49 @@ TEST_F(QueryMatching, LongWordsNeverOverrun) {
     EXPECT_EQ(And(Repeat(u'戊', 4000)), Results{});
 }
 
+// Star words whose position rounds once went wrong, each on a data set of
+// its own pages. 山 is filler.
+TEST(QueryMatchingStars, PositionRounds) {
+    const std::u16string a = u"明" + Repeat(u'山', 301) + u"月光";  // no match of 明*月光
+    const std::u16string b = u"明月山月光明";                       // one match of 明*月光
+    struct Case {
+        std::vector<std::u16string> pages;
+        std::u16string keyword;
+        Results expected;
+    } cases[] = {
+        // A failed gap check on one page must not make the next page's first
+        // misaligned segment move every term.
+        {{b}, u"明*月光", {{0, 1}}},
+        {{a, b}, u"明*月光", {{1, 1}}},
+        {{a, a, b, a, b}, u"明*月光", {{2, 1}, {4, 1}}},
+        {{a + b}, u"明*月光", {{0, 1}}},
+        // A gap too wide at the second star must not move the first
+        // segment on: the second 月 bridges both gaps.
+        {{u"明月" + Repeat(u'山', 248) + u"月" + Repeat(u'山', 249) + u"光"},
+         u"明*月*光",
+         {{0, 1}}},
+        {{u"明月" + Repeat(u'山', 248) + u"月" + Repeat(u'山', 300) + u"光"},
+         u"明*月*光",
+         {{0, 1}}},
+        {{u"明月" + Repeat(u'山', 248) + u"月" + Repeat(u'山', 301) + u"光"}, u"明*月*光", {}},
+        {{u"明月" + Repeat(u'山', 301) + u"月" + Repeat(u'山', 249) + u"光"}, u"明*月*光", {}},
+        // Through an empty segment the same: "?" takes one place.
+        {{u"明月" + Repeat(u'山', 248) + u"月" + Repeat(u'山', 248) + u"光"},
+         u"明*月*?*光",
+         {{0, 1}}},
+    };
+    for (const auto& c : cases) {
+        testlib::TempDir dir;
+        testlib::WriteMiniDataSet(dir, c.pages);
+        CIndex index;
+        ASSERT_TRUE(index.Open(dir.U16(), u"Index", 0));
+        std::u16string keyword = c.keyword;
+        index.SearchAnd(keyword, false);
+        EXPECT_EQ(Collect(index), c.expected)
+            << c.pages.size() << " pages, " << c.pages[0].size() << " units";
+    }
+}
+
 TEST(QueryMatchingClosed, SearchOnAClosedDataSet) {
     auto previous = SetUserNotifier([](const std::u16string&) {});
     testlib::TempDir dir;
@@ -152,50 +273,65 @@ TEST(QueryMatchingClosed, SearchOnAClosedDataSet) {
     SetUserNotifier(previous);
 }
 
+// A random text of up to 39 of `letters`.
+std::u16string ShortText(std::mt19937& rng, std::u16string_view letters) {
+    std::u16string text;
+    std::size_t n = rng() % 40;
+    for (std::size_t i = 0; i < n; ++i) text.push_back(letters[rng() % letters.size()]);
+    return text;
+}
+
 // Words of literals and "?" over random pages: the engine's pages and
 // counts equal a brute-force count of every start where the word matches.
 TEST(QueryMatchingProperty, MatchesBruteForce) {
     const std::u16string alphabet = u"甲乙丙丁";
     std::mt19937 rng(12345);
     std::vector<std::u16string> pages;
-    for (int p = 0; p < 1500; ++p) {
-        std::u16string text;
-        std::size_t n = rng() % 40;
-        for (std::size_t i = 0; i < n; ++i) text.push_back(alphabet[rng() % (p % 3 == 0 ? 2 : 4)]);
-        pages.push_back(text);
-    }
-    testlib::TempDir dir;
-    testlib::WriteMiniDataSet(dir, pages);
-    CIndex index;
-    ASSERT_TRUE(index.Open(dir.U16(), u"Index", 0));
-
+    for (int p = 0; p < 1500; ++p)
+        pages.push_back(ShortText(rng, alphabet.substr(0, p % 3 == 0 ? 2 : 4)));
+    std::vector<std::u16string> words;
     for (int trial = 0; trial < 300; ++trial) {
         std::u16string word;
         std::size_t length = 1 + rng() % 5;
         for (std::size_t i = 0; i < length; ++i)
             word.push_back(rng() % 4 == 0 ? u'?' : alphabet[rng() % 4]);
-        // Leading and trailing "?" only shift the pattern: the occurrences
-        // are those of the word between its first and last literal.
-        std::size_t first = word.find_first_not_of(u'?');
-        std::u16string core = first == std::u16string::npos
-                                  ? std::u16string()
-                                  : word.substr(first, word.find_last_not_of(u'?') - first + 1);
-        Results expected;
-        for (std::uint32_t p = 0; p < pages.size(); ++p) {
-            const std::u16string& text = pages[p];
-            std::uint32_t hits = 0;
-            for (std::size_t s = 0; !core.empty() && s + core.size() <= text.size(); ++s) {
-                bool match = true;
-                for (std::size_t j = 0; j < core.size() && match; ++j)
-                    match = core[j] == u'?' || core[j] == text[s + j];
-                hits += match;
-            }
-            if (hits) expected.emplace_back(p, hits);
-        }
-        std::u16string keyword = word;
-        index.SearchAnd(keyword, false);
-        ASSERT_EQ(Collect(index), expected) << "trial " << trial;
+        words.push_back(word);
     }
+    ExpectBruteForce(pages, words);
+}
+
+// Words with one or two "*" over random pages: short dense ones, and long
+// ones of filler (戊) with the word's characters far apart, so that the gaps
+// lie around 300 characters. Pages that fail a gap check stand before pages
+// that match.
+TEST(QueryMatchingProperty, StarWordsMatchBruteForce) {
+    const std::u16string alphabet = u"甲乙丙丁";
+    std::mt19937 rng(2024);
+    std::vector<std::u16string> pages;
+    for (int p = 0; p < 300; ++p) {
+        if (p % 3 == 0) {
+            pages.push_back(ShortText(rng, alphabet));
+            continue;
+        }
+        std::u16string text;
+        std::size_t n = 200 + rng() % 700;
+        for (std::size_t i = 0; i < n; ++i)
+            text.push_back(rng() % 50 == 0 ? alphabet[rng() % 4] : u'戊');
+        pages.push_back(text);
+    }
+    std::vector<std::u16string> words;
+    for (int trial = 0; trial < 100; ++trial) {
+        const std::size_t segments = 2 + rng() % 2;
+        std::u16string word = rng() % 8 == 0 ? u"*" : u"";
+        for (std::size_t s = 0; s < segments; ++s) {
+            if (s > 0) word += rng() % 8 == 0 ? u"**" : u"*";
+            for (std::size_t i = 1 + rng() % 3; i > 0; --i)
+                word.push_back(rng() % 5 == 0 ? u'?' : alphabet[rng() % 4]);
+        }
+        if (rng() % 8 == 0) word += u"*";
+        words.push_back(word);
+    }
+    ExpectBruteForce(pages, words);
 }
 
 }  // namespace

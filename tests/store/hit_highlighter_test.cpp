@@ -41,13 +41,18 @@ TEST(HitHighlighter, ParseKeyword) {
         {"甲??乙?丙", {{2, "甲", 0}, {1, "乙", 2}, {1, "丙", 1}}},
         {"甲*乙", {{2, "甲", 0}, {0, "乙", 0}}},
         {"甲**乙", {{2, "甲", 0}, {0, "乙", 0}}},
-        {"甲?*乙", {{2, "甲", 0}, {0, "乙", 0}}},   // "?" at a chunk's end is ignored
-        {"甲*?乙", {{2, "甲", 0}, {0, "乙", 0}}},   // and at its start
+        {"甲?*乙", {{2, "甲", 0}, {0, "乙", 0}}},  // "?" at a chunk's end is ignored
+        {"甲*?乙", {{2, "甲", 0}, {0, "乙", 0}}},  // and at its start
         {"?甲?", {{2, "甲", 0}}},
         {"*甲?乙", {{0, "甲", 0}, {1, "乙", 1}}},
-        {"?*甲", {{0, "甲", 0}}},                     // the first chunk has no literal
+        {"?*甲", {{0, "甲", 0}}},  // the first chunk has no literal
         {"*?**??", {}},
         {"", {}},
+        // The full-width question mark is a "?" too.
+        {"甲？乙", {{2, "甲", 0}, {1, "乙", 1}}},
+        {"甲？?乙？", {{2, "甲", 0}, {1, "乙", 2}}},
+        {"？*甲", {{0, "甲", 0}}},
+        {"＊甲？", {{2, "＊甲", 0}}},  // the full-width star is no wildcard
     };
     for (const auto& c : cases) {
         std::vector<Seg> pattern;
@@ -77,8 +82,11 @@ TEST(HitHighlighter, Marks) {
         // "?": exactly 3 bytes, the gap marked with an anchor of its own.
         {"甲?乙", "甲丙乙", A(0) + H("甲") + hl + A(1) + "丙</b>" + A(2) + H("乙"), 3},
         {"甲?乙", "甲丙丁乙", "甲丙丁乙", 0},
-        {"甲?乙", "甲丙丁乙甲戊乙", "甲丙丁乙" + A(0) + H("甲") + hl + A(1) + "戊</b>" + A(2) + H("乙"), 3},
+        {"甲?乙", "甲丙丁乙甲戊乙",
+         "甲丙丁乙" + A(0) + H("甲") + hl + A(1) + "戊</b>" + A(2) + H("乙"), 3},
         {"甲??乙", "甲丙", "甲丙", 0},  // the run ends inside the gap
+        {"白？山", "白雲山", A(0) + H("白") + hl + A(1) + "雲</b>" + A(2) + H("山"), 3},
+        {"白？山", "白？山", A(0) + H("白") + hl + A(1) + "？</b>" + A(2) + H("山"), 3},
         // Markup is text like any other.
         {"甲", "<img alt=\"甲\">", "<img alt=\"" + A(0) + H("甲") + "\">", 1},
         {"*?*", "甲乙", "甲乙", 0},

@@ -22,12 +22,19 @@ TEST(PageParser, ParsePage) {
     } cases[] = {
         {"<html><title>T<i>x</i></title><body><table><TD a=1>one<p>x</TD><TD>two</TD></table>",
          {"T<i>x</i>", "one<p>x", "two"}},
-        {"<title>T</title><td>one</td><td>two</td>", {"T", "", ""}},           // lower-case cells
+        {"<title>T</title><td>one</td><td>two</td>", {"T", "", ""}},  // lower-case cells
         {"<title>T</title><style>s</style><TD>1</TD><TD>2</TD><TD>3</TD>", {"T", "1", "2"}},
-        {"<TD>no title</TD><TD>x</TD>", {"", "", ""}},                          // cells need the title first
-        {"<title>T</title><TD>a<b", {"T", "a", ""}},                            // unfinished tag dropped
-        {"<title>T</title><TD>a<<i>b</TD>", {"T", "a<<i>b", ""}},              // "<" inside a tag
+        {"<TD>no title</TD><TD>x</TD>", {"", "", ""}},             // cells need the title first
+        {"<title>T</title><TD>a<b", {"T", "a", ""}},               // unfinished tag dropped
+        {"<title>T</title><TD>a<<i>b</TD>", {"T", "a<<i>b", ""}},  // "<" inside a tag
         {"", {"", "", ""}},
+        // Only the first title and the two cells after it count: a stray
+        // "</title>" is a tag like any other and never starts over.
+        {"<title>T</title><TD>1</TD><TD>2</TD></title><TD>3</TD><TD>4</TD>", {"T", "1", "2"}},
+        {"<title>T</title><TD>1</title>x</TD><TD>2</TD><TD>3</TD>", {"T", "1</title>x", "2"}},
+        {"<title>T</title><TD>1</TD></title><TD>2</TD><TD>3</TD>", {"T", "1", "2"}},
+        {"</title><TD>1</TD><title>T</title><TD>2</TD>", {"T", "2", ""}},
+        {"<title>T</title><title>U</title><TD>1</TD>", {"T", "1", ""}},
     };
     for (const auto& c : cases) EXPECT_EQ(Parse(c.page), c.parts) << c.page;
 }
