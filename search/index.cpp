@@ -1,6 +1,9 @@
 #include "search/index.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <new>
+#include <string>
 
 #include "platform/file.h"
 #include "platform/paths.h"
@@ -24,6 +27,7 @@ CIndex::~CIndex() { Close(); }
 
 bool CIndex::Open(const std::u16string& folder, const std::u16string& baseName, int fileSet) {
     Close();
+    m_failure = {};
     std::u16string indexBase = baseName;
     if (fileSet == kMainText) indexBase += u"_content";
     else if (fileSet == kAnnotations) indexBase += u"_desc";
@@ -33,8 +37,15 @@ bool CIndex::Open(const std::u16string& folder, const std::u16string& baseName, 
     m_arrPages.clear();
     m_nResultCount = 0;
 
-    if (!OpenIndexFiles(folder, indexBase) || !m_fileList.Open(folder, baseName)) {
-        NotifyUser(kOpenFailedMessage);
+    bool ok = OpenIndexFiles(folder, indexBase);
+    if (ok && !m_fileList.Open(folder, baseName)) {
+        m_failure = m_fileList.GetOpenFailure();
+        ok = false;
+    }
+    if (!ok) {
+        // The specified message, and on a line of its own which file failed
+        // and why.
+        NotifyUser(std::u16string(kOpenFailedMessage) + u"\n" + m_failure.Describe());
         Close();
         return false;
     }
@@ -45,28 +56,46 @@ bool CIndex::Open(const std::u16string& folder, const std::u16string& baseName, 
 
 bool CIndex::OpenIndexFiles(const std::u16string& folder, const std::u16string& indexBase) {
     auto dir = platform::PathFromU16(folder);
+    const auto headerPath = dir / platform::PathFromU16(indexBase + u"-idx.h");
+    const auto postingsPath = dir / platform::PathFromU16(indexBase + u"-idx.m");
+    auto fail = [this](OpenFailure failure) {
+        m_failure = std::move(failure);
+        return false;
+    };
     platform::ReadOnlyFile header;
-    if (!header.Open(dir / platform::PathFromU16(indexBase + u"-idx.h"))) return false;
+    if (!header.Open(headerPath)) return fail(CannotOpen(headerPath, errno));
     std::uint64_t size = header.Size();
-    if (size < postings::kNextBlockOffset) return false;
+    if (size < postings::kNextBlockOffset) return fail(TooShort(headerPath, size, postings::kNextBlockOffset));
     std::uint64_t blocks = (size - postings::kNextBlockOffset) / 4;
-    if (blocks > 0xFFFFFFFFu) return false;
+    if (blocks > 0xFFFFFFFFu)
+        return fail(DamagedAt(headerPath, postings::kNextBlockOffset, u"ブロックが 2^32 個を超えています。"));
     try {
         // The two reserved tables are neither read nor kept: nothing uses them.
         if (!ReadTable(header, postings::kFirstBlockOffset, postings::kIdCount, m_pFirstBlock) ||
             !ReadTable(header, postings::kLastPageOffset, postings::kIdCount, m_pLastPage) ||
-            !ReadTable(header, postings::kNextBlockOffset, static_cast<std::size_t>(blocks),
-                       m_pNextBlock))
-            return false;
+            !ReadTable(header, postings::kNextBlockOffset, static_cast<std::size_t>(blocks), m_pNextBlock))
+            return fail(CannotOpen(headerPath, errno ? errno : EIO));
     } catch (const std::bad_alloc&) {
-        return false;
+        return fail({headerPath, u"表を読むメモリが足りません。"});
     }
     m_nBlockCount = static_cast<std::uint32_t>(blocks);
     header.Close();
 
-    if (!m_postingFile.Open(dir / platform::PathFromU16(indexBase + u"-idx.m"))) return false;
-    m_source = PostingSource{m_postingFile.Data(), m_postingFile.Size(), m_pNextBlock.data(),
-                             m_nBlockCount, 0};
+    if (!m_postingFile.Open(postingsPath)) return fail(CannotOpen(postingsPath, errno));
+    // An empty postings file is an empty collection's; with lists named in
+    // the header it is a lost file, and every search would quietly find
+    // nothing.
+    if (m_postingFile.Size() == 0) {
+        const auto named = std::count_if(m_pFirstBlock.begin(), m_pFirstBlock.end(),
+                                         [](std::uint32_t block) { return block != postings::kNoList; });
+        if (named > 0) {
+            const std::string text = std::to_string(named);
+            return fail({postingsPath, u"空ですが、" + platform::PathToU16(headerPath.filename()) + u" は " +
+                                           std::u16string(text.begin(), text.end()) +
+                                           u" 個の一覧がここにあるとしています。"});
+        }
+    }
+    m_source = PostingSource{m_postingFile.Data(), m_postingFile.Size(), m_pNextBlock.data(), m_nBlockCount, 0};
     return true;
 }
 

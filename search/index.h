@@ -11,6 +11,7 @@
 #include "platform/mapped_file.h"
 #include "search/posting_cursor.h"
 #include "store/file_list.h"
+#include "store/open_failure.h"
 
 class CIndex {
 public:
@@ -27,9 +28,12 @@ public:
     // Opens the index files of `fileSet` (<folder>/<baseName>[_desc|_content]
     // -idx.h and -idx.m) and the text store <folder>/<baseName>-fl.*.
     // Clears the result pages first. On failure the user is told
-    // kOpenFailedMessage (NotifyUser), everything is released and the data
-    // set stays closed.
+    // kOpenFailedMessage and, on a second line, which file failed and why
+    // (NotifyUser); everything is released and the data set stays closed.
+    // An empty postings file opens only when the header names no list.
     bool Open(const std::u16string& folder, const std::u16string& baseName, int fileSet);
+    // Which file the last Open could not use, and why; empty after a success.
+    const OpenFailure& GetOpenFailure() const { return m_failure; }
     // Releases everything Open acquired; safe on a closed data set.
     void Close();
     bool IsOpen() const { return m_bOpen; }
@@ -136,4 +140,5 @@ private:
     std::vector<std::uint32_t> m_wordPages, m_wordCounts, m_mergePages;
     std::vector<std::uint32_t> m_pageSlot;  // page -> place in the results, or 0xFFFFFFFF
     bool m_bOpen = false;
+    OpenFailure m_failure;
 };

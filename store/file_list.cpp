@@ -1,7 +1,9 @@
 #include "store/file_list.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "platform/paths.h"
 #include "search/posting_format.h"
@@ -14,31 +16,41 @@ CFileList::~CFileList() { Close(); }
 
 bool CFileList::Open(const std::u16string& folder, const std::u16string& baseName) {
     Close();
+    m_failure = {};
     auto dir = platform::PathFromU16(folder);
-    if (!m_fileDirectory.Open(dir / platform::PathFromU16(baseName + u"-fl.h"))) return false;
-    if (!m_fileContent.Open(dir / platform::PathFromU16(baseName + u"-fl.cnt"))) return false;
+    const auto directoryPath = dir / platform::PathFromU16(baseName + u"-fl.h");
+    const auto contentPath = dir / platform::PathFromU16(baseName + u"-fl.cnt");
+    if (!m_fileDirectory.Open(directoryPath)) return Fail(CannotOpen(directoryPath, errno));
+    if (!m_fileContent.Open(contentPath)) return Fail(CannotOpen(contentPath, errno));
 
     std::uint8_t header[kHeaderSize];
-    if (!m_fileDirectory.ReadAt(0, header, sizeof header)) {
-        Close();
-        return false;
-    }
+    if (!m_fileDirectory.ReadAt(0, header, sizeof header))
+        return Fail(TooShort(directoryPath, m_fileDirectory.Size(), kHeaderSize));
     std::uint32_t count = GetLE32(header);
     auto nameSize = static_cast<std::int32_t>(GetLE32(header + 4));
     // The directory comes from outside: a name size the records cannot have,
     // or a page count the file does not hold, would send every later read
     // astray. Such a store is refused here, once.
-    if (nameSize < 1 || nameSize > kMaxNameSize ||
-        m_fileDirectory.Size() <
-            kHeaderSize + static_cast<std::uint64_t>(count) * (static_cast<std::uint32_t>(nameSize) + 8)) {
-        Close();
-        return false;
+    if (nameSize < 1 || nameSize > kMaxNameSize) {
+        const std::string text = std::to_string(nameSize);
+        return Fail(DamagedAt(directoryPath, 4,
+                              u"記録名の長さ " + std::u16string(text.begin(), text.end()) +
+                                  u" は 1 から 260 までのはずです。"));
     }
+    const std::uint64_t needed =
+        kHeaderSize + static_cast<std::uint64_t>(count) * (static_cast<std::uint32_t>(nameSize) + 8);
+    if (m_fileDirectory.Size() < needed) return Fail(TooShort(directoryPath, m_fileDirectory.Size(), needed));
     m_nPageCount = count;
     m_nNameSize = nameSize;
     std::memcpy(m_szReserved, header + 8, sizeof m_szReserved);
     m_bOpen = true;
     return true;
+}
+
+bool CFileList::Fail(OpenFailure failure) {
+    Close();
+    m_failure = std::move(failure);
+    return false;
 }
 
 void CFileList::Close() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "store/open_failure.h"
 #include "store/page_parser.h"
 
 class HitPageBuilder;
@@ -27,6 +28,8 @@ public:
     // or the directory file is too short for the page count it declares.
     bool Open(const std::u16string& folder, const std::u16string& baseName);
     void Close();
+    // Why the last Open failed (which file, and why); empty after a success.
+    const OpenFailure& GetOpenFailure() const { return m_failure; }
 
     // Finds the first record at or after `start` whose page number is
     // `pageNumber`. True with its index in *record; otherwise false with
@@ -81,9 +84,13 @@ public:
     platform::ReadOnlyFile m_fileContent;
 
 private:
+    // Closes, keeps `failure` as the reason and returns false.
+    bool Fail(OpenFailure failure);
     std::uint64_t RecordOffset(std::int32_t record) const;
     bool ReadRecordTail(std::int32_t record, std::uint32_t* end, std::uint32_t* length);
     // The page number written in the name of `record`; false when the name
     // has none (or no terminator within its field) or cannot be read.
     bool GetPageNumber(std::int32_t record, std::int32_t* number);
+
+    OpenFailure m_failure;
 };

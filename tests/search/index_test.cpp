@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
 #include "search/notifier.h"
 #include "search/posting_format.h"
 #include "testlib/store_fixture.h"
@@ -38,7 +42,7 @@ TEST(Index, HeaderSizes) {
         EXPECT_EQ(index.m_nBlockCount, c.blocks) << c.size;
         EXPECT_EQ(recorder.messages.size(), c.opens ? 0u : 1u) << c.size;
         if (!c.opens) {
-            EXPECT_EQ(recorder.messages[0], u"データを開けませんでした。");
+            EXPECT_EQ(recorder.messages[0].substr(0, recorder.messages[0].find(u'\n')), u"データを開けませんでした。");
         }
         EXPECT_EQ(index.GetPageCount(), c.opens ? 2u : 0u);
     }
@@ -119,6 +123,66 @@ TEST(Index, MissingPiecesFailTheOpen) {
         EXPECT_EQ(recorder.messages.size(), 1u) << c.what;
         EXPECT_FALSE(index.IsOpen()) << c.what;
     }
+}
+
+// A failed open keeps the specified message and says on a second line
+// which file failed and why.
+TEST(Index, FailuresSayWhichFileAndWhy) {
+    const Bytes list = testlib::EncodePostingList({{1, {0}}});
+    struct Case {
+        const char* what;
+        std::function<void(const testlib::TempDir&)> damage;
+        const char* file;
+        std::u16string reason;  // the start of the reason
+    } cases[] = {
+        {"no header", [](auto& d) { std::filesystem::remove(d.Path() / "Index-idx.h"); }, "Index-idx.h",
+         u"ファイルがありません。"},
+        {"short header", [](auto& d) { d.Write("Index-idx.h", std::string(100, '\0')); }, "Index-idx.h",
+         u"短すぎます（100 バイト。少なくとも 1400000 バイト"},
+        {"no postings", [](auto& d) { std::filesystem::remove(d.Path() / "Index-idx.m"); }, "Index-idx.m",
+         u"ファイルがありません。"},
+        {"postings a folder", [](auto& d) {
+             std::filesystem::remove(d.Path() / "Index-idx.m");
+             std::filesystem::create_directory(d.Path() / "Index-idx.m");
+         }, "Index-idx.m", u"普通のファイルではありません。"},
+        {"postings emptied", [](auto& d) { d.Write("Index-idx.m", std::string_view()); }, "Index-idx.m",
+         u"空ですが、Index-idx.h は 1 個の一覧がここにあるとしています。"},
+        {"no content file", [](auto& d) { std::filesystem::remove(d.Path() / "Index-fl.cnt"); }, "Index-fl.cnt",
+         u"ファイルがありません。"},
+        {"directory cut in its header", [](auto& d) { d.Write("Index-fl.h", std::string(200, '\0')); },
+         "Index-fl.h", u"短すぎます（200 バイト。少なくとも 268 バイト"},
+        {"name size 0", [](auto& d) { d.Write("Index-fl.h", testlib::DirectoryFile(0, {})); }, "Index-fl.h",
+         u"オフセット 4 で壊れています：記録名の長さ 0 は 1 から 260 までのはずです。"},
+        {"page count not held", [](auto& d) { d.Write("Index-fl.h", testlib::DirectoryFile(100, {}, 3)); },
+         "Index-fl.h", u"短すぎます（268 バイト。少なくとも 592 バイト"},
+    };
+    for (const Case& c : cases) {
+        testlib::TempDir dir;
+        WriteStore(dir);
+        dir.Write("Index-idx.h", testlib::HeaderFile({{7, {0, 1}}}, {0}));
+        dir.Write("Index-idx.m", testlib::PostingsFile({list}));
+        c.damage(dir);
+        MessageRecorder recorder;
+        CIndex index;
+        EXPECT_FALSE(index.Open(dir.U16(), u"Index", 0)) << c.what;
+        EXPECT_EQ(index.GetOpenFailure().file, dir.Path() / c.file) << c.what;
+        ASSERT_EQ(recorder.messages.size(), 1u) << c.what;
+        const std::u16string expected = std::u16string(CIndex::kOpenFailedMessage) + u"\n" + dir.U16() + u"/" +
+                                        std::u16string(c.file, c.file + std::strlen(c.file)) + u": " + c.reason;
+        EXPECT_EQ(recorder.messages[0].substr(0, expected.size()), expected) << c.what;
+    }
+    // A success forgets the last failure.
+    testlib::TempDir dir;
+    WriteStore(dir);
+    dir.Write("Index-idx.h", testlib::HeaderFile({{7, {0, 1}}}, {0}));
+    dir.Write("Index-idx.m", testlib::PostingsFile({list}));
+    CIndex index;
+    {
+        MessageRecorder recorder;
+        EXPECT_FALSE(index.Open(dir.U16(), u"Index", 1));
+    }
+    EXPECT_TRUE(index.Open(dir.U16(), u"Index", 0));
+    EXPECT_TRUE(index.GetOpenFailure().empty());
 }
 
 }  // namespace

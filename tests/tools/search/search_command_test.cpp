@@ -80,7 +80,8 @@ TEST_F(SearchCommand, TextResultsAndErrors) {
     options.within.clear();
     options.data = dir.Path() / "missing";
     EXPECT_EQ(Run(), kExitNoData);
-    EXPECT_EQ(err.str(), "データを開けませんでした。\n");
+    EXPECT_EQ(err.str(), "データを開けませんでした。\n" + (dir.Path() / "missing" / "Index-idx.h").string() +
+                             ": ファイルがありません。\n");
 }
 
 TEST_F(SearchCommand, ShowPage) {
