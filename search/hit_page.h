@@ -14,8 +14,10 @@
 //    (no separator has a non-separator form or the other way round), each
 //    word's spellings are walked on their own, in the order in which the
 //    plain steps meet them first, and a branch is cut as soon as its
-//    current literal (UTF-8 bytes >= 0x80 only) is missing from the working
-//    cell (HitPageBuilder explains why that changes no byte).
+//    current literal cannot occur in the working cell even with ASCII
+//    bytes inserted (its non-ASCII runs in order, with only part of its
+//    ASCII bytes between them; HitPageBuilder explains why that changes no
+//    byte). A literal of ASCII bytes alone is never cut.
 #pragma once
 
 #include <cstdint>

@@ -72,8 +72,10 @@ void ComposeWithPattern(std::string_view page, const std::vector<Seg>& pattern, 
 // not.
 //
 // Omission. A caller may leave out keywords without offering them (never
-// marking them as seen) if each holds a literal of bytes >= 0x80 only that
-// CellContains denies, and only after TryOmit agrees. Such a keyword could
+// marking them as seen) if each holds a literal that cannot occur in the
+// cell even with ASCII bytes inserted into the cell (a literal of bytes
+// >= 0x80 only that CellContains denies is one), and only after TryOmit
+// agrees. Such a keyword could
 // not mark anything then, nor later: passes only insert ASCII markup into
 // the cell, which this class verifies after every marking pass once
 // something has been omitted. When that check fails, Broken() turns true
