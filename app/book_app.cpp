@@ -5,6 +5,7 @@
 #include <wx/display.h>
 
 #include "app/main_frame.h"
+#include "app/quit_signals.h"
 #include "app/webview_browser.h"
 #include "controls/ui_hooks.h"
 #include "controls/wx_text.h"
@@ -20,8 +21,20 @@ bool CBookApp::OnInit() {
 
     wxConfigBase::Set(new wxConfig(res::kAppTitle, res::kProfileVendor));
     SetUserNotifier([](const std::u16string& message) { ShowMessage(ToWx(message)); });
+    // Asked to end by the system: as the user's quit. Display gone: at least
+    // the folder goes.
+    InstallQuitSignals([] {
+        // Through wx's own queue, so that closing runs as any event does
+        // (and the idle time that deletes the window follows).
+        wxTheApp->CallAfter([] {
+            if (wxWindow* top = wxTheApp->GetTopWindow()) top->Close();
+        });
+    });
+    InstallDisplayLossHandler([this] { m_tempFolder.Remove(); });
     // Page files live in a folder of this process only, removed at exit.
-    // Without it no page can ever be shown: the user is told once, here.
+    // Folders of earlier runs that were killed go first; then ours. Without
+    // it no page can ever be shown: the user is told once, here.
+    CTempFolder::RemoveStaleFolders(platform::TempDir());
     const bool haveTempFolder = m_tempFolder.Create(platform::TempDir());
     const std::filesystem::path tempDir = m_tempFolder.Path();
 

@@ -155,6 +155,9 @@ void CLeftForm::LoadContents() {
         ShowMessage("you delete data file!", this);
         return;
     }
+    // Present but damaged: the tree shows what could be read, and says so.
+    if (const std::u16string damage = m_model.ContentsDamageMessage(); !damage.empty())
+        ShowMessage(ToWx(damage), this);
     // The contents model has already dropped what the slots have no room
     // for: records past slot 9,999, levels outside 1..19, a partial tail.
     const CContents& contents = m_model.m_contents;

@@ -3,8 +3,16 @@
 #include <cstdio>
 #include <vector>
 
+#include "panel/notice_page.h"
 #include "platform/paths.h"
 #include "search/keyword_search.h"
+
+namespace {
+std::u16string Decimal(long long value) {
+    const std::string text = std::to_string(value);
+    return std::u16string(text.begin(), text.end());
+}
+}  // namespace
 
 CPanelModel::CPanelModel(const std::filesystem::path& dataDir, const std::filesystem::path& tempDir)
     : m_dataDir(dataDir), m_files(tempDir) {
@@ -13,7 +21,19 @@ CPanelModel::CPanelModel(const std::filesystem::path& dataDir, const std::filesy
 
 CPanelModel::~CPanelModel() { m_index.Close(); }
 
-bool CPanelModel::LoadContents() { return m_contents.Load(m_dataDir / "dwtk.dir"); }
+bool CPanelModel::LoadContents() {
+    // The ranges are cut to the open text store, so that no slot can send a
+    // page index outside it (or past 32 bits) to FindPage.
+    std::optional<std::uint32_t> pageCount;
+    if (m_index.IsOpen()) pageCount = m_index.GetPageCount();
+    return m_contents.Load(m_dataDir / "dwtk.dir", pageCount);
+}
+
+std::u16string CPanelModel::ContentsDamageMessage() const {
+    if (!m_contents.Damage().Any()) return {};
+    return u"目録ファイル「" + platform::PathToU16(m_dataDir / "dwtk.dir") + u"」は壊れています。" +
+           DescribeContentsDamage(m_contents.Damage()) + u"読めた項目だけを目録に示します。";
+}
 
 const ContentsRecord* CPanelModel::RecordOf(int slot) const {
     if (slot <= 0 || slot >= m_contents.m_nRecordCount) return nullptr;
@@ -21,19 +41,36 @@ const ContentsRecord* CPanelModel::RecordOf(int slot) const {
 }
 
 bool CPanelModel::ShowPage(int nRecord, bool bFromFirstPage, int nPage) {
-    // A closed data set has no pages: nothing is written or shown.
     const ContentsRecord* record = RecordOf(nRecord);
-    if (!m_index.IsOpen() || !record || !m_files.HasFolder()) return false;
+    if (!record || !m_files.HasFolder()) return false;
+    if (!m_index.IsOpen()) {
+        ShowNotice(m_files.m_strPageFile, u"データが開かれていません。なぜ開けなかったかは、開こうとしたときにお知らせしました。");
+        return false;
+    }
     if (bFromFirstPage) nPage = record->curFileName;
     std::int32_t pageRecord = -1;
     // The search starts at the volume's first record; a miss leaves the last
     // record looked at, which is shown.
     m_index.FindPage(record->docID - 1, nPage, &pageRecord);
     std::vector<std::uint8_t> page;
-    if (pageRecord < 0 || !m_index.ReadPage(pageRecord, page)) return false;
+    const std::u16string which = u"記録 " + Decimal(pageRecord) + u" の頁";
+    if (pageRecord < 0 || !m_index.ReadPage(pageRecord, page)) {
+        ShowNotice(m_files.m_strPageFile, which + u"は本文ファイルの外を指しています。データが壊れています。");
+        return false;
+    }
+    if (!IsShowablePage(std::string_view(reinterpret_cast<const char*>(page.data()), page.size()))) {
+        ShowNotice(m_files.m_strPageFile,
+                   which + u"は読めましたが、UTF-8 の頁になっていません。データが壊れています。");
+        return false;
+    }
     if (!m_files.Write(m_files.m_strPageFile, page)) return false;
     if (m_pView) m_pView->Navigate2(platform::PathToU16(m_files.m_strPageFile));
     return true;
+}
+
+void CPanelModel::ShowNotice(const std::filesystem::path& file, const std::u16string& text) {
+    if (m_files.Write(file, NoticePage(u"この頁は表示できません", text)) && m_pView)
+        m_pView->Navigate2(platform::PathToU16(file));
 }
 
 bool CPanelModel::SelectVolume(int slot) {
@@ -60,6 +97,11 @@ bool CPanelModel::ShowResultPage(std::int32_t record) {
     std::vector<std::uint8_t> page;
     const int hits = m_index.GetHitPage(record, page, m_search.m_strKeyword, m_search.m_nTextPart,
                                         m_search.m_bVariants);
+    // A page that cannot be read comes back empty: say why instead.
+    if (page.empty())
+        page = NoticePage(u"この頁は表示できません",
+                          m_index.IsOpen() ? u"記録 " + Decimal(record) + u" の頁を読めません。データが壊れています。"
+                                           : u"データが開かれていません。");
     if (!m_files.Write(target, page)) return false;
     m_reading.m_nPageHits = hits;
     m_reading.m_nCurHit = 0;

@@ -27,13 +27,18 @@ public:
 
     // Reads dataDir/dwtk.dir. False when it cannot be opened.
     bool LoadContents();
+    // What to tell the user about a contents file that loaded with damage
+    // left out or corrected; empty for a sound file.
+    std::u16string ContentsDamageMessage() const;
 
     // Shows page `nPage` (or, with bFromFirstPage, the first page) of the
     // volume in slot `nRecord`: the stored page, unchanged, goes into the
-    // page file and the view navigates to it. False, showing nothing, when
-    // the data set is closed, the slot does not exist, the page cannot be
-    // read or the file cannot be written (the user is told once). Changes
-    // neither m_nCurRecord nor m_nCurPage.
+    // page file and the view navigates to it. True when the page is shown.
+    // When the data set is closed, the page's record lies outside the
+    // content file or its bytes are no UTF-8 page, a short page saying so
+    // is shown instead (false). False with nothing shown when the slot does
+    // not exist or the file cannot be written (the user is told once).
+    // Changes neither m_nCurRecord nor m_nCurPage.
     bool ShowPage(int nRecord, bool bFromFirstPage, int nPage);
 
     // Makes the volume in `slot` the current one and shows its first page.
@@ -51,6 +56,8 @@ public:
     bool ShowResultPage(std::int32_t record);
     // Navigates to anchor m_nCurHit of the result file ("#%04d").
     void ShowCurrentHit();
+    // Writes a page saying `text` into `file` and shows it.
+    void ShowNotice(const std::filesystem::path& file, const std::u16string& text);
 
     SearchFormOutcome RunSearch(const SearchFormInput& input);
     void ChooseTextPart(TextPart part);

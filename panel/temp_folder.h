@@ -14,7 +14,7 @@ public:
     CTempFolder(const CTempFolder&) = delete;
     CTempFolder& operator=(const CTempFolder&) = delete;
 
-    // Creates "<parent>/vellumine-XXXXXX". False (and an empty Path) if it
+    // Creates "<parent>/vellumine-<pid>-XXXXXX". False (and an empty Path) if it
     // cannot be made; FailureMessage then says so to the user.
     bool Create(const std::filesystem::path& parent);
     // What the user is told when Create failed: no page can be shown, the
@@ -23,6 +23,12 @@ public:
     // Deletes the folder and its contents; errors are ignored.
     void Remove();
     const std::filesystem::path& Path() const { return m_path; }
+
+    // Removes the folders in `parent` that running copies of this program
+    // made and left behind when they were killed: named for a process that
+    // no longer exists, owned by this user, real folders (not links).
+    // Returns how many were removed.
+    static int RemoveStaleFolders(const std::filesystem::path& parent);
 
 private:
     std::filesystem::path m_path;

@@ -1,6 +1,7 @@
 #include "search/contents.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -23,6 +24,29 @@ ContentsRecord DecodeContentsRecord(const std::uint8_t* bytes) {
     record.curFileName = static_cast<std::uint16_t>(bytes[212] | (bytes[213] << 8));
     return record;
 }
+
+namespace {
+
+// Makes the page range of `record` usable and, given `pageCount`, cuts it to
+// the text store (the rules are in the header, at CContents::Load).
+void FitContentsRange(ContentsRecord& record, std::optional<std::uint32_t> pageCount, ContentsDamage& damage) {
+    // A damaged range is emptied rather than the record dropped: the slots
+    // after it are referenced by the tree and must not move.
+    const std::int64_t last = std::int64_t{record.docID} + record.docNo - 1;
+    if (record.docID < 1 || record.docNo < 0 || last > INT32_MAX) {
+        record.docID = std::max(record.docID, 1);
+        record.docNo = 0;
+        ++damage.emptiedRanges;
+    }
+    if (!pageCount) return;
+    const std::int64_t room = std::max<std::int64_t>(std::int64_t{*pageCount} - (record.docID - 1), 0);
+    if (record.docNo > room) {
+        record.docNo = static_cast<std::int32_t>(room);
+        ++damage.cutRanges;
+    }
+}
+
+}  // namespace
 
 void EncodeContentsRecord(const ContentsRecord& record, std::uint8_t* bytes) {
     std::memset(bytes, 0, kContentsRecordSize);
@@ -88,17 +112,27 @@ CContents::CContents() {
     m_nodes.resize(1, nullptr);
 }
 
-bool CContents::Load(const std::filesystem::path& path) {
+bool CContents::Load(const std::filesystem::path& path, std::optional<std::uint32_t> pageCount) {
     std::string bytes;
     if (!platform::ReadWholeFile(path, bytes)) return false;
     // A trailing partial record is ignored, as are records the table or the
     // level slots have no room for.
     std::size_t count = bytes.size() / kContentsRecordSize;
+    m_damage = {};
+    m_damage.tailBytes = bytes.size() % kContentsRecordSize;
     ContentsNodeTag* lastInTree[kMaxLevel + 1] = {m_pRoot.get()};
-    for (std::size_t i = 0; i < count && m_nRecordCount < kMaxRecords; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (m_nRecordCount >= kMaxRecords) {
+            m_damage.surplusRecords = count - i;
+            break;
+        }
         ContentsRecord record =
             DecodeContentsRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()) + i * kContentsRecordSize);
-        if (record.level < 1 || record.level > kMaxLevel) continue;
+        if (record.level < 1 || record.level > kMaxLevel) {
+            ++m_damage.badLevels;
+            continue;
+        }
+        FitContentsRange(record, pageCount, m_damage);
         auto node = std::make_unique<ContentsNodeTag>();
         node->name = record.name;
         node->level = record.level;
@@ -200,4 +234,22 @@ const ContentsNodeTag* VolumeNodeOf(std::uint32_t page, const ContentsNodeTag& r
     }
     if (range.level == 2) return range.ChildHolding(page);
     return &range;
+}
+
+std::u16string DescribeContentsDamage(const ContentsDamage& damage) {
+    auto number = [](std::size_t n) {
+        const std::string text = std::to_string(n);
+        return std::u16string(text.begin(), text.end());
+    };
+    std::u16string text;
+    if (damage.badLevels) text += u"階層が 1 から 19 の外の記録 " + number(damage.badLevels) + u" 件を読み飛ばしました。";
+    if (damage.emptiedRanges)
+        text += u"頁の範囲が成り立たない記録 " + number(damage.emptiedRanges) + u" 件は頁なしとしました。";
+    if (damage.cutRanges)
+        text += u"本文にない頁を指す記録 " + number(damage.cutRanges) + u" 件は本文の頁までに切りました。";
+    if (damage.surplusRecords)
+        text += u"9,999 件を超える記録 " + number(damage.surplusRecords) + u" 件は読みませんでした。";
+    if (damage.tailBytes)
+        text += u"末尾の " + number(damage.tailBytes) + u" バイトは記録の途中で切れています。";
+    return text;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,19 @@ struct ContentsNodeTag {
     const ContentsNodeTag* ChildHolding(std::uint32_t page) const;
 };
 
+// What CContents::Load had to leave out or correct in a contents file.
+struct ContentsDamage {
+    std::size_t badLevels = 0;       // records of a level outside 1..19, skipped
+    std::size_t emptiedRanges = 0;   // ranges that cannot be, made empty
+    std::size_t cutRanges = 0;       // ranges cut to the text store's pages
+    std::size_t surplusRecords = 0;  // records beyond slot 9,999, not read
+    std::size_t tailBytes = 0;       // a partial record at the end
+    bool Any() const { return badLevels || emptiedRanges || cutRanges || surplusRecords || tailBytes; }
+};
+
+// The damage in words for the user, one sentence per kind; empty for none.
+std::u16string DescribeContentsDamage(const ContentsDamage& damage);
+
 // The record table and node tree of one contents file.
 class CContents {
 public:
@@ -61,7 +75,21 @@ public:
     // Reads `path`. False when it cannot be opened (the tables are then
     // empty). Surplus records (beyond slot 9,999), records whose level lies
     // outside 1..19 and a trailing partial record are ignored.
-    bool Load(const std::filesystem::path& path);
+    //
+    // Every record kept has a page range that fits 32-bit page indexes, so
+    // that docID - 1 and docID + docNo - 1 never overflow downstream:
+    //  - a range that is not usable (docID < 1, docNo < 0, or a last page
+    //    docID + docNo - 1 beyond INT32_MAX) is emptied: docNo becomes 0 and
+    //    a docID below 1 becomes 1. The record keeps its slot, name, level
+    //    and place in the tree, so the slots after it do not move;
+    //  - given `pageCount`, the text store's page count, a range is cut to
+    //    the store's pages: docNo becomes at most pageCount - (docID - 1),
+    //    and 0 for a range that starts past the last page.
+    // The record table and the nodes hold the same, corrected numbers.
+    bool Load(const std::filesystem::path& path, std::optional<std::uint32_t> pageCount = std::nullopt);
+
+    // What the last Load left out or corrected (nothing for a sound file).
+    const ContentsDamage& Damage() const { return m_damage; }
 
     // Slots 1..m_nRecordCount - 1 hold the file's records; slot 0 is unused.
     std::vector<ContentsRecord> m_records;
@@ -79,6 +107,7 @@ public:
 private:
     // Entries read without a parent node (e.g. a first record of level 2).
     std::vector<std::unique_ptr<ContentsNodeTag>> m_orphans;
+    ContentsDamage m_damage;
 };
 
 // The node that becomes the parent of the newly read `node`: the most

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -67,7 +68,8 @@ std::uint64_t CFileList::RecordOffset(std::int32_t record) const {
 
 bool CFileList::FindPage(std::int32_t start, std::int32_t pageNumber, std::int32_t* record) {
     if (!m_bOpen) return false;
-    *record = start - 1;
+    // start - 1 without overflow: the least start has no record before it.
+    *record = start > INT32_MIN ? start - 1 : INT32_MIN;
     if (start < 0) return false;
     // Records are read a batch at a time; only the page records that the
     // header declares are scanned.

@@ -275,20 +275,22 @@ TEST_F(MainWindowTest, ChoosingAVolumeShowsItsFirstPage) {
     EXPECT_EQ(toolbar->m_wndPageEdit->GetValue(), "150/1");
 }
 
-TEST_F(MainWindowTest, ShowPageWritesTheAskedPageAndNothingWhenClosed) {
+TEST_F(MainWindowTest, ShowPageWritesTheAskedPageOrSaysWhyNot) {
     WriteStandardContents();
     OpenWindow();
     panel->ShowPage(3, false, 107);
     EXPECT_EQ(ReadFile(temp.Path() / "windows.html"), PageText(107));
     EXPECT_EQ(panel->m_model.m_reading.m_nCurRecord, 0);  // callers set the current volume
 
-    std::filesystem::remove(temp.Path() / "windows.html");
+    // A closed data set has no pages: a short page says so, never a blank
+    // view. A slot that does not exist shows nothing.
     const std::size_t shown = browser->navigations.size();
     panel->m_model.m_index.Close();
     panel->ShowPage(3, true, 1);
+    EXPECT_NE(ReadFile(temp.Path() / "windows.html").find("データが開かれていません。"), std::string::npos);
+    EXPECT_EQ(browser->navigations.size(), shown + 1);
     panel->ShowPage(0, true, 1);
-    EXPECT_FALSE(std::filesystem::exists(temp.Path() / "windows.html"));
-    EXPECT_EQ(browser->navigations.size(), shown);
+    EXPECT_EQ(browser->navigations.size(), shown + 1);
 }
 
 TEST_F(MainWindowTest, ReleasingTheSliderShowsThatPage) {
@@ -341,7 +343,8 @@ TEST_F(MainWindowTest, KeyboardReachesTheTabsThePageAndTheTextPartRadios) {
     wxMouseEvent click(wxEVT_LEFT_DOWN);
     click.SetEventObject(fullText);
     fullText->ProcessWindowEvent(click);
-    EXPECT_EQ(ui.messages, std::vector<wxString>{wxString::FromUTF8("データを開けませんでした。")});
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].StartsWith(wxString::FromUTF8("データを開けませんでした。\n")));
     EXPECT_FALSE(panel->m_model.m_index.IsOpen());
     EXPECT_EQ(panel->m_model.m_search.m_nTextPart, 0);
 }

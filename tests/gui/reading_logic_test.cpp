@@ -4,6 +4,8 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,8 @@
 #include "gui_test_env.h"
 #include "panel/panel_model.h"
 #include "panel/temp_folder.h"
+#include "platform/file.h"
+#include "platform/paths.h"
 #include "search/mini_data_set.h"
 #include "search/notifier.h"
 #include "testlib/message_recorder.h"
@@ -235,6 +239,48 @@ TEST_F(PanelModelTest, AFailedPageWriteShowsNothingAndTellsTheUserOnce) {
     EXPECT_TRUE(view.urls.empty());
 }
 
+TEST_F(PanelModelTest, APageThatCannotBeShownSaysWhy) {
+    auto shown = [&] {
+        std::ifstream in(model->m_files.m_strPageFile, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    // Bytes that are no UTF-8 page (every stored byte 0xFF).
+    const auto content = data.Path() / "Index-fl.cnt";
+    const auto size = std::filesystem::file_size(content);
+    data.Write("Index-fl.cnt", std::string(size, '\xFF'));
+    EXPECT_FALSE(model->ShowPage(3, true, 1));
+    EXPECT_NE(shown().find("記録 0 の頁は読めましたが、UTF-8 の頁になっていません。"), std::string::npos);
+    // A record that points past the end of the content file.
+    data.Write("Index-fl.cnt", std::string(2, '\x5A'));
+    EXPECT_FALSE(model->ShowPage(9, true, 1));
+    EXPECT_NE(shown().find("記録 6 の頁は本文ファイルの外を指しています。"), std::string::npos);
+    EXPECT_EQ(view.urls, (std::vector<std::u16string>{u"windows.html", u"windows.html"}));
+    // Its result page says so too, instead of an empty file.
+    SearchFormInput input;
+    input.keywordBox = {KeywordBoxValue::kValue, u"明月"};
+    model->RunSearch(input);
+    ASSERT_TRUE(model->ShowResultPage(6));
+    EXPECT_EQ(model->m_reading.m_nPageHits, 0);
+    std::ifstream in(temp.Path() / "windows1.html", std::ios::binary);
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(in), {}).find("記録 6 の頁を読めません。"), std::string::npos);
+}
+
+TEST_F(PanelModelTest, ADamagedContentsFileIsToldWhileItsSoundPartShows) {
+    EXPECT_EQ(model->ContentsDamageMessage(), u"");
+    // A book whose range runs past the store's nine pages, and half a record.
+    guitest::WriteContents(data, {{u"経部", 1, 1, 9, 1}, {u"論語", 2, 1, 40, 1}});
+    std::string bytes;
+    platform::ReadWholeFile(data.Path() / "dwtk.dir", bytes);
+    data.Write("dwtk.dir", bytes + std::string(10, '\0'));
+    CPanelModel damaged(data.Path(), temp.Path());
+    ASSERT_TRUE(damaged.LoadContents());
+    EXPECT_EQ(damaged.m_contents.m_records[2].docNo, 9);
+    EXPECT_EQ(damaged.ContentsDamageMessage(),
+              u"目録ファイル「" + platform::PathToU16(data.Path() / "dwtk.dir") +
+                  u"」は壊れています。本文にない頁を指す記録 1 件は本文の頁までに切りました。"
+                  u"末尾の 10 バイトは記録の途中で切れています。読めた項目だけを目録に示します。");
+}
+
 // --- The search form ---
 
 TEST_F(PanelModelTest, SearchRunMessagesAndKeywords) {
@@ -309,7 +355,10 @@ TEST_F(PanelModelTest, SearchRangeNamesRowsAndOrdersThemByPageNumber) {
     model->ChooseTextPart(TextPart::kAnnotations);
     EXPECT_FALSE(model->m_index.IsOpen());
     EXPECT_EQ(model->m_search.m_nTextPart, 2);
-    EXPECT_EQ(recorder.messages, std::vector<std::u16string>{CIndex::kOpenFailedMessage});
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0], std::u16string(CIndex::kOpenFailedMessage) + u"\n" +
+                                        model->m_index.GetOpenFailure().Describe());
+    EXPECT_EQ(model->m_index.GetOpenFailure().file.filename(), "Index_desc-idx.h");
 }
 
 // --- Paging ---

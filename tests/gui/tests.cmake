@@ -26,3 +26,10 @@ set_tests_properties(gui_end_to_end_tests PROPERTIES
 # Under LeakSanitizer the system's GUI libraries' own leaks are suppressed.
 set_property(TEST gui_tests gui_end_to_end_tests APPEND PROPERTY
   ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/gui/lsan.supp")
+
+# The real program ended by signals and by a lost display.
+add_test(NAME gui_quit_tests
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gui/run_under_xvfb.sh ${CMAKE_CURRENT_SOURCE_DIR}/gui/quit_test.sh
+                 $<TARGET_FILE:vellumine> ${CMAKE_BINARY_DIR}/bin)
+set_property(TEST gui_quit_tests APPEND PROPERTY
+  ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/gui/lsan.supp")

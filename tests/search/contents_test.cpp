@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <optional>
 #include <random>
 
 #include "testlib/temp_dir.h"
@@ -24,11 +26,11 @@ Bytes Join(std::initializer_list<Bytes> records) {
     return out;
 }
 
-CContents LoadBytes(const Bytes& bytes) {
+CContents LoadBytes(const Bytes& bytes, std::optional<std::uint32_t> pageCount = std::nullopt) {
     testlib::TempDir dir;
     dir.Write("dwtk.dir", bytes);
     CContents contents;
-    EXPECT_TRUE(contents.Load(dir.Path() / "dwtk.dir"));
+    EXPECT_TRUE(contents.Load(dir.Path() / "dwtk.dir", pageCount));
     return contents;
 }
 
@@ -91,6 +93,11 @@ TEST(Contents, DamagedFiles) {
     ASSERT_EQ(c.m_nRecordCount, 3);
     EXPECT_EQ(c.m_records[1].name, u"b");
     EXPECT_EQ(c.m_records[2].name, u"e");
+    // ...and said: three levels, a 100-byte tail.
+    EXPECT_EQ(c.Damage().badLevels, 3u);
+    EXPECT_EQ(c.Damage().tailBytes, 100u);
+    EXPECT_EQ(DescribeContentsDamage(c.Damage()),
+              u"階層が 1 から 19 の外の記録 3 件を読み飛ばしました。末尾の 100 バイトは記録の途中で切れています。");
 
     // No more than 9,999 records.
     Bytes many;
@@ -101,11 +108,65 @@ TEST(Contents, DamagedFiles) {
     CContents big = LoadBytes(many);
     EXPECT_EQ(big.m_nRecordCount, CContents::kMaxRecords);
     EXPECT_EQ(big.m_records.size(), static_cast<std::size_t>(CContents::kMaxRecords));
+    EXPECT_EQ(big.Damage().surplusRecords, 6u);
+    EXPECT_FALSE(LoadBytes(Join({Record(u"a", 1, 1, 1, 1)})).Damage().Any());
 
     CContents missing;
     EXPECT_FALSE(missing.Load("/nonexistent/dwtk.dir"));
     EXPECT_EQ(missing.m_nRecordCount, 1);
     EXPECT_EQ(LoadBytes({}).m_nRecordCount, 1);
+}
+
+// A record's page range must fit 32-bit page indexes (docID - 1 and
+// docID + docNo - 1 are computed downstream) and, given the text store's
+// page count, lie inside the store. A damaged range is emptied in its slot;
+// the records around it keep theirs.
+TEST(Contents, DamagedRangesAreEmptiedOrCut) {
+    struct Case {
+        const char* what;
+        std::int32_t docID, docNo;
+        std::optional<std::uint32_t> pageCount;
+        std::int32_t wantID, wantNo;
+    } cases[] = {
+        {"well formed", 3, 4, std::nullopt, 3, 4},
+        {"well formed, inside the store", 3, 4, 10u, 3, 4},
+        {"the whole store", 1, 10, 10u, 1, 10},
+        {"docID 0x80000001: first page INT32_MIN", INT32_MIN + 1, 5, std::nullopt, 1, 0},
+        {"docID 0x80000001, store known", INT32_MIN + 1, 5, 10u, 1, 0},
+        {"docID INT32_MIN", INT32_MIN, 1, std::nullopt, 1, 0},
+        {"docID 0", 0, 3, std::nullopt, 1, 0},
+        {"negative docNo", 5, -1, std::nullopt, 5, 0},
+        {"docNo INT32_MIN", 5, INT32_MIN, 10u, 5, 0},
+        {"last page INT32_MAX", INT32_MAX, 1, std::nullopt, INT32_MAX, 1},
+        {"last page past INT32_MAX", INT32_MAX, 2, std::nullopt, INT32_MAX, 0},
+        {"docNo INT32_MAX from page 2", 2, INT32_MAX, std::nullopt, 2, 0},
+        {"runs past the store", 8, 5, 10u, 8, 3},
+        {"starts past the store", 12, 5, 10u, 12, 0},
+        {"empty, after the last page", 11, 0, 10u, 11, 0},
+        {"no pages in the store", 1, 5, 0u, 1, 0},
+        {"huge docNo cut to the store", 1, INT32_MAX, 10u, 1, 10},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        CContents c = LoadBytes(Join({Record(u"C", 1, 1, 2, 1), Record(u"V", 2, k.docID, k.docNo, 7),
+                                      Record(u"W", 2, 2, 1, 1)}),
+                                k.pageCount);
+        ASSERT_EQ(c.m_nRecordCount, 4);
+        const ContentsRecord& r = c.m_records[2];
+        EXPECT_EQ(r.name, u"V");
+        EXPECT_EQ(r.curFileName, 7);
+        EXPECT_EQ(r.docID, k.wantID);
+        EXPECT_EQ(r.docNo, k.wantNo);
+        EXPECT_EQ(c.m_nodes[2]->docID, k.wantID);
+        EXPECT_EQ(c.m_nodes[2]->docNo, k.wantNo);
+        EXPECT_EQ(FindNodeByRecord(c.m_pRoot.get(), r), c.m_nodes[2]);
+        // A correction is counted as damage.
+        EXPECT_EQ(c.Damage().Any(), k.wantID != k.docID || k.wantNo != k.docNo);
+        // The slot after it is untouched.
+        EXPECT_EQ(c.m_records[3].name, u"W");
+        EXPECT_EQ(c.m_records[3].docID, 2);
+        EXPECT_EQ(c.m_nodes[3]->parent, c.m_nodes[1]);
+    }
 }
 
 TEST(Contents, NamingOfAResultPage) {

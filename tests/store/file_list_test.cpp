@@ -97,6 +97,7 @@ TEST(FileList, FindPage) {
         {0, 9, false, 5},  // not found: the last record of the file
         {6, 1, false, 5},  // start past the last record: start - 1
         {-1, 1, false, -2},
+        {INT32_MIN, 1, false, INT32_MIN},  // no start - 1 below the least number
     };
     for (const auto& c : cases) {
         std::int32_t record = 1234;

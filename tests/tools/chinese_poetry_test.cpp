@@ -99,6 +99,18 @@ TEST_F(MiniPackage, BadInputNamesFileAndPlace) {
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, "dist/yudingquantangshi/json/001.json: /1: missing field \"paragraphs\"");
 
+    // A number too large for a double, in a file of the tree's reader and
+    // in one of nlohmann::json's.
+    Write("yudingquantangshi/json/001.json", "[{\"title\": \"甲\", \"paragraphs\": [\"一\"], \"x\": 1e400}]");
+    result = Import({"yuding"});
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error,
+              "dist/yudingquantangshi/json/001.json: at line 1, column 51: number overflow parsing '1e400'");
+    Write("lunyu/lunyu.json", "[{\"chapter\": \"学而篇\",\n\"paragraphs\": [-1e400]}]");
+    result = Import({"lunyu"});
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "dist/lunyu/lunyu.json: at line 2, column 21: number overflow parsing '-1e400'");
+
     result = Import({"song"});
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find("the files of 全宋詩 (song) are missing"), std::string::npos);

@@ -299,6 +299,10 @@ TEST(CollectionWriter, FormatLimitsAreRefusedAndTheDataSetInPlaceKept) {
     };
     const std::vector<Case> cases = {
         {"bad JSON", "{\"categories\": [}", "src.json: parse error at line 1, column 17"},
+        // A number too large for a double, even in a field left to the
+        // writer, is refused with its place like any other error.
+        {"number too large", "{\"categories\": [],\n \"_note\": -1e400}",
+         "src.json: at line 2, column 16: number overflow parsing '-1e400'"},
         {"missing field", SourceWithVolumes({{{"name", "v"}}}).dump(),
          "src.json: /categories/0/books/0/volumes/0: missing field \"pages\""},
         {"wrong type", OneVolume({{{"body", 5}}}).dump(),

@@ -5,40 +5,11 @@
 #include <string>
 
 #include "tools/build/json_tree.h"
+#include "tools/json_same.h"
 
 using nlohmann::json;
 
 namespace {
-
-// Whether the tree's value `n` is `value`: the same types, strings and
-// elements, and the same members (the tree looked up by each key).
-bool Same(const JsonTree& tree, JsonTree::Node n, const json& value) {
-    switch (value.type()) {
-        case json::value_t::null: return tree.TypeOf(n) == JsonTree::kNull;
-        case json::value_t::boolean: return tree.TypeOf(n) == JsonTree::kBoolean;
-        case json::value_t::string:
-            return tree.TypeOf(n) == JsonTree::kString &&
-                   tree.StringOf(n) == value.get_ref<const std::string&>();
-        case json::value_t::array: {
-            if (tree.TypeOf(n) != JsonTree::kArray || tree.Size(n) != value.size()) return false;
-            JsonTree::Node e = tree.FirstElement(n);
-            for (const json& element : value) {
-                if (e == JsonTree::kNone || !Same(tree, e, element)) return false;
-                e = tree.NextElement(n, e);
-            }
-            return e == JsonTree::kNone;
-        }
-        case json::value_t::object: {
-            if (tree.TypeOf(n) != JsonTree::kObject || tree.Size(n) != value.size()) return false;
-            for (const auto& [key, member] : value.items()) {
-                const JsonTree::Node m = tree.Find(n, key);
-                if (m == JsonTree::kNone || !Same(tree, m, member)) return false;
-            }
-            return true;
-        }
-        default: return tree.TypeOf(n) == JsonTree::kNumber;
-    }
-}
 
 TEST(JsonTree, SameValuesAndErrorsAsNlohmannJson) {
     struct Case {
@@ -72,6 +43,9 @@ TEST(JsonTree, SameValuesAndErrorsAsNlohmannJson) {
         {"[tru]", false},
         {"[true] x", false},
         {"[\"\\ud800\"]", false},
+        // Numbers out of a double's range: refused, with their place.
+        {"[1, -1e400]", false},
+        {"{\"_x\": 1e999}", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -91,8 +65,11 @@ TEST(JsonTree, SameValuesAndErrorsAsNlohmannJson) {
             error = e.message;
         }
         EXPECT_EQ(error, expectedError);
+        if (!error.empty()) {
+            EXPECT_NE(error.find("at line "), std::string::npos) << error;
+        }
         if (expectedError.empty()) {
-            EXPECT_TRUE(Same(tree, 0, expected)) << expected.dump();
+            EXPECT_TRUE(SameJson(tree, 0, expected)) << expected.dump();
         }
         EXPECT_EQ(tree.ReadItself(), c.readItself);
     }

@@ -17,8 +17,9 @@ class JsonFile {
 public:
     JsonFile(std::string fileName) : m_fileName(std::move(fileName)) {}
 
-    // Parses `text`; a syntax error becomes a SourceError with its line and
-    // column.
+    // Parses `text`; any error of the JSON reading (a syntax error, a number
+    // too large for a double) becomes a SourceError naming the file, the line
+    // and the column.
     nlohmann::json Parse(std::string_view text) const;
 
     [[noreturn]] void Fail(const std::string& place, const std::string& problem) const;

@@ -149,7 +149,8 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
     CIndex index;
     if (!OpenDataSet(index, options, err)) return kExitNoData;
     CContents contents;
-    contents.Load(options.data / "dwtk.dir");
+    if (contents.Load(options.data / "dwtk.dir", index.GetPageCount()) && contents.Damage().Any())
+        err << "目録ファイルは壊れています。" << ToUtf8(DescribeContentsDamage(contents.Damage())) << "\n";
     const ContentsNodeTag* range = nullptr;
     if (!options.within.empty()) {
         range = contents.FindPath(SplitPath(options.within));
