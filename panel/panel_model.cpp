@@ -5,14 +5,8 @@
 
 #include "panel/notice_page.h"
 #include "platform/paths.h"
+#include "platform/utf8.h"
 #include "search/keyword_search.h"
-
-namespace {
-std::u16string Decimal(long long value) {
-    const std::string text = std::to_string(value);
-    return std::u16string(text.begin(), text.end());
-}
-}  // namespace
 
 CPanelModel::CPanelModel(const std::filesystem::path& dataDir, const std::filesystem::path& tempDir)
     : m_dataDir(dataDir), m_files(tempDir) {
@@ -53,7 +47,7 @@ bool CPanelModel::ShowPage(int nRecord, bool bFromFirstPage, int nPage) {
     // record looked at, which is shown.
     m_index.FindPage(record->docID - 1, nPage, &pageRecord);
     std::vector<std::uint8_t> page;
-    const std::u16string which = u"記録 " + Decimal(pageRecord) + u" の頁";
+    const std::u16string which = u"記録 " + platform::DecimalText(pageRecord) + u" の頁";
     if (pageRecord < 0 || !m_index.ReadPage(pageRecord, page)) {
         ShowNotice(m_files.m_strPageFile, which + u"は本文ファイルの外を指しています。データが壊れています。");
         return false;
@@ -98,10 +92,12 @@ bool CPanelModel::ShowResultPage(std::int32_t record) {
     const int hits = m_index.GetHitPage(record, page, m_search.m_strKeyword, m_search.m_nTextPart,
                                         m_search.m_bVariants);
     // A page that cannot be read comes back empty: say why instead.
-    if (page.empty())
-        page = NoticePage(u"この頁は表示できません",
-                          m_index.IsOpen() ? u"記録 " + Decimal(record) + u" の頁を読めません。データが壊れています。"
-                                           : u"データが開かれていません。");
+    if (page.empty()) {
+        const std::u16string why = m_index.IsOpen()
+                                       ? u"記録 " + platform::DecimalText(record) + u" の頁を読めません。データが壊れています。"
+                                       : u"データが開かれていません。";
+        page = NoticePage(u"この頁は表示できません", why);
+    }
     if (!m_files.Write(target, page)) return false;
     m_reading.m_nPageHits = hits;
     m_reading.m_nCurHit = 0;

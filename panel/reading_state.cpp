@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/utf8.h"
 #include "search/contents.h"
 
 std::u16string PageIndicator(std::uint32_t pageCount, int page) {
-    const std::string text = std::to_string(static_cast<int>(pageCount)) + "/" + std::to_string(page);
-    return std::u16string(text.begin(), text.end());
+    return platform::DecimalText(static_cast<int>(pageCount)) + u"/" + platform::DecimalText(page);
 }
 
 PageRange PagesOf(const ContentsRecord& volume) {

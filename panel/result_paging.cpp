@@ -4,14 +4,8 @@
 #include <limits>
 #include <string>
 
+#include "platform/utf8.h"
 #include "search/keyword_search.h"
-
-namespace {
-std::u16string Decimal(long long value) {
-    const std::string text = std::to_string(value);
-    return std::u16string(text.begin(), text.end());
-}
-}  // namespace
 
 std::optional<std::int32_t> ParseTypedPage(std::u16string_view text) {
     std::size_t i = 0;
@@ -41,8 +35,8 @@ PagingControls CResultPaging::Controls() const {
     PagingControls c;
     c.prevEnabled = c.nextEnabled = true;
     c.boxReadOnly = false;
-    c.boxText = Decimal(m_nCurResultPage);
-    c.countText = u"/" + Decimal(m_nResultPageCount);
+    c.boxText = platform::DecimalText(m_nCurResultPage);
+    c.countText = u"/" + platform::DecimalText(m_nResultPageCount);
     if (m_nResultPageCount == 1) {
         c.prevEnabled = c.nextEnabled = false;
         c.boxReadOnly = true;

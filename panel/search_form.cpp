@@ -4,22 +4,17 @@
 
 #include "panel/reading_state.h"
 #include "panel/result_paging.h"
+#include "platform/utf8.h"
 #include "search/contents.h"
 #include "search/index.h"
 #include "search/keyword_search.h"
 #include "search/notifier.h"
 
-namespace {
-std::u16string Decimal(long long value) {
-    const std::string text = std::to_string(value);
-    return std::u16string(text.begin(), text.end());
-}
-}  // namespace
-
 std::size_t CSearchForm::NormalizeKeyword(std::u16string& keyword) { return ::NormalizeKeyword(keyword); }
 
 std::u16string CSearchForm::Summary(std::size_t pages, std::int64_t hits) {
-    return u"全部で " + Decimal(static_cast<long long>(pages)) + u" 頁で、" + Decimal(hits) + u" 箇所でした。";
+    return u"全部で " + platform::DecimalText(static_cast<long long>(pages)) + u" 頁で、" + platform::DecimalText(hits) +
+           u" 箇所でした。";
 }
 
 SearchFormOutcome CSearchForm::RunSearch(const SearchFormInput& input, CIndex& index, const CContents& contents,

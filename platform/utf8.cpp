@@ -1,5 +1,7 @@
 #include "platform/utf8.h"
 
+#include <string>
+
 #include <cstdint>
 
 namespace platform {
@@ -47,6 +49,11 @@ std::u16string Utf8ToU16(std::string_view text) {
         }
     }
     return out;
+}
+
+std::u16string DecimalText(long long value) {
+    const std::string text = std::to_string(value);
+    return std::u16string(text.begin(), text.end());
 }
 
 }  // namespace platform

@@ -11,6 +11,10 @@ namespace platform {
 // become surrogate pairs.
 std::u16string Utf8ToU16(std::string_view text);
 
+// A number in decimal digits (a minus sign for negative numbers), for
+// messages and controls.
+std::u16string DecimalText(long long value);
+
 // UTF-16 to UTF-8 for output: CCodeConverter::Utf16ToUtf8 (lenient).
 
 }  // namespace platform

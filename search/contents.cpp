@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/file.h"
+#include "platform/utf8.h"
 #include "search/posting_format.h"
 
 using postings::GetLE32;
@@ -237,10 +238,7 @@ const ContentsNodeTag* VolumeNodeOf(std::uint32_t page, const ContentsNodeTag& r
 }
 
 std::u16string DescribeContentsDamage(const ContentsDamage& damage) {
-    auto number = [](std::size_t n) {
-        const std::string text = std::to_string(n);
-        return std::u16string(text.begin(), text.end());
-    };
+    auto number = [](std::size_t n) { return platform::DecimalText(static_cast<long long>(n)); };
     std::u16string text;
     if (damage.badLevels) text += u"階層が 1 から 19 の外の記録 " + number(damage.badLevels) + u" 件を読み飛ばしました。";
     if (damage.emptiedRanges)

@@ -7,6 +7,7 @@
 
 #include "platform/file.h"
 #include "platform/paths.h"
+#include "platform/utf8.h"
 #include "search/notifier.h"
 #include "search/posting_format.h"
 
@@ -89,10 +90,8 @@ bool CIndex::OpenIndexFiles(const std::u16string& folder, const std::u16string& 
         const auto named = std::count_if(m_pFirstBlock.begin(), m_pFirstBlock.end(),
                                          [](std::uint32_t block) { return block != postings::kNoList; });
         if (named > 0) {
-            const std::string text = std::to_string(named);
             return fail({postingsPath, u"空ですが、" + platform::PathToU16(headerPath.filename()) + u" は " +
-                                           std::u16string(text.begin(), text.end()) +
-                                           u" 個の一覧がここにあるとしています。"});
+                                           platform::DecimalText(named) + u" 個の一覧がここにあるとしています。"});
         }
     }
     m_source = PostingSource{m_postingFile.Data(), m_postingFile.Size(), m_pNextBlock.data(), m_nBlockCount, 0};

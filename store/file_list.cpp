@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/paths.h"
+#include "platform/utf8.h"
 #include "search/posting_format.h"
 #include "store/content_mask.h"
 #include "store/page_number.h"
@@ -33,10 +34,8 @@ bool CFileList::Open(const std::u16string& folder, const std::u16string& baseNam
     // or a page count the file does not hold, would send every later read
     // astray. Such a store is refused here, once.
     if (nameSize < 1 || nameSize > kMaxNameSize) {
-        const std::string text = std::to_string(nameSize);
         return Fail(DamagedAt(directoryPath, 4,
-                              u"記録名の長さ " + std::u16string(text.begin(), text.end()) +
-                                  u" は 1 から 260 までのはずです。"));
+                              u"記録名の長さ " + platform::DecimalText(nameSize) + u" は 1 から 260 までのはずです。"));
     }
     const std::uint64_t needed =
         kHeaderSize + static_cast<std::uint64_t>(count) * (static_cast<std::uint32_t>(nameSize) + 8);

@@ -7,13 +7,6 @@
 #include "platform/paths.h"
 #include "platform/utf8.h"
 
-namespace {
-std::u16string Decimal(std::uint64_t value) {
-    const std::string text = std::to_string(value);
-    return std::u16string(text.begin(), text.end());
-}
-}  // namespace
-
 std::u16string OpenFailure::Describe() const { return platform::PathToU16(file) + u": " + reason; }
 
 OpenFailure CannotOpen(const std::filesystem::path& file, int error) {
@@ -26,10 +19,10 @@ OpenFailure CannotOpen(const std::filesystem::path& file, int error) {
 }
 
 OpenFailure TooShort(const std::filesystem::path& file, std::uint64_t size, std::uint64_t needed) {
-    return {file, u"短すぎます（" + Decimal(size) + u" バイト。少なくとも " + Decimal(needed) +
+    return {file, u"短すぎます（" + platform::DecimalText(size) + u" バイト。少なくとも " + platform::DecimalText(needed) +
                       u" バイト要ります）。途中で切れているか、壊れています。"};
 }
 
 OpenFailure DamagedAt(const std::filesystem::path& file, std::uint64_t offset, const std::u16string& what) {
-    return {file, u"オフセット " + Decimal(offset) + u" で壊れています：" + what};
+    return {file, u"オフセット " + platform::DecimalText(offset) + u" で壊れています：" + what};
 }
