@@ -1,6 +1,7 @@
 #include "panel/sort_list_ctrl.h"
 
 #include <string>
+#include <unordered_map>
 
 #include "controls/wx_text.h"
 #include "panel/result_paging.h"
@@ -35,25 +36,16 @@ void CSortListCtrl::ShowRows(std::span<const SearchNodeTag> rows) {
 void CSortListCtrl::SortByPageColumn() {
     // Each item is found by its data (a page is listed once) and compared by
     // the number its "頁" column shows.
-    struct Key {
-        long data;
-        long long number;
-    };
-    std::vector<Key> keys;
-    for (long i = 0; i < GetItemCount(); ++i) {
-        const std::optional<std::int32_t> n = ParseTypedPage(FromWx(GetItemText(i, kPageColumn)));
-        keys.push_back({static_cast<long>(GetItemData(i)), n.value_or(0)});
-    }
+    std::unordered_map<wxIntPtr, long long> numbers;
+    for (long i = 0; i < GetItemCount(); ++i)
+        numbers[static_cast<wxIntPtr>(GetItemData(i))] =
+            ParseTypedPage(FromWx(GetItemText(i, kPageColumn))).value_or(0);
     auto compare = [](wxIntPtr a, wxIntPtr b, wxIntPtr data) -> int {
-        const auto& keys = *reinterpret_cast<const std::vector<Key>*>(data);
-        long long na = 0, nb = 0;
-        for (const Key& k : keys) {
-            if (k.data == a) na = k.number;
-            if (k.data == b) nb = k.number;
-        }
+        const auto& shown = *reinterpret_cast<const std::unordered_map<wxIntPtr, long long>*>(data);
+        const long long na = shown.at(a), nb = shown.at(b);
         return na < nb ? -1 : na > nb ? 1 : 0;
     };
-    SortItems(compare, reinterpret_cast<wxIntPtr>(&keys));
+    SortItems(compare, reinterpret_cast<wxIntPtr>(&numbers));
 }
 
 bool CSortListCtrl::GetSelectedPage(std::int32_t* page) const {
