@@ -15,11 +15,11 @@
 
 #include "fuzz/fuzz_target.h"
 #include "testlib/temp_dir.h"
-#include "tools/build/chinese_poetry.h"
-#include "tools/build/collection_writer.h"
-#include "tools/build/json_source.h"
-#include "tools/build/json_tree.h"
-#include "tools/json_same.h"
+#include "tools/builder/chinese_poetry.h"
+#include "tools/builder/collection_writer.h"
+#include "tools/builder/json_source.h"
+#include "tools/builder/json_tree.h"
+#include "tools/builder/json_same.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "tools/build/collection_writer.h"
+#include "tools/builder/collection_writer.h"
 
 #include <system_error>
 
 #include "platform/utf8.h"
 #include "search/index.h"
-#include "tools/build/page_html.h"
-#include "tools/build/page_text.h"
+#include "tools/builder/page_html.h"
+#include "tools/builder/page_text.h"
 
 namespace fs = std::filesystem;
 

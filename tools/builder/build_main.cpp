@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "tools/build/chinese_poetry.h"
-#include "tools/build/collection_writer.h"
-#include "tools/build/json_source.h"
-#include "tools/build/variant_groups.h"
+#include "tools/builder/chinese_poetry.h"
+#include "tools/builder/collection_writer.h"
+#include "tools/builder/json_source.h"
+#include "tools/builder/variant_groups.h"
 
 namespace {
 

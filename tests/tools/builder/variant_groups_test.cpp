@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "search/code_converter.h"
-#include "tools/build/variant_groups.h"
+#include "tools/builder/variant_groups.h"
 
 namespace {
 

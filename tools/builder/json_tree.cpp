@@ -1,4 +1,4 @@
-#include "tools/build/json_tree.h"
+#include "tools/builder/json_tree.h"
 
 namespace {
 

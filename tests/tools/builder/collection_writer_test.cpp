@@ -11,7 +11,7 @@
 #include "search/index.h"
 #include "search/posting_format.h"
 #include "testlib/temp_dir.h"
-#include "tools/build/page_html.h"
+#include "tools/builder/page_html.h"
 
 using nlohmann::json;
 using namespace buildtest;

@@ -1,4 +1,4 @@
-#include "tools/build/page_text.h"
+#include "tools/builder/page_text.h"
 
 #include <cstring>
 

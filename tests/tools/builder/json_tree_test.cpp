@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "tools/build/json_tree.h"
-#include "tools/json_same.h"
+#include "tools/builder/json_tree.h"
+#include "tools/builder/json_same.h"
 
 using nlohmann::json;
 

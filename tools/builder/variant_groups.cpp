@@ -1,4 +1,4 @@
-#include "tools/build/variant_groups.h"
+#include "tools/builder/variant_groups.h"
 
 #include <bzlib.h>
 

@@ -5,7 +5,7 @@
 
 #include "platform/utf8.h"
 #include "search/code_converter.h"
-#include "tools/build/page_text.h"
+#include "tools/builder/page_text.h"
 
 namespace {
 

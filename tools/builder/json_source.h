@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/build/collection_writer.h"
+#include "tools/builder/collection_writer.h"
 
 // Builds the collection of the source file `path` into `writer` (already
 // begun). False with *error "<file>: <place>: <problem>" when the file

@@ -1,4 +1,4 @@
-#include "tools/build/posting_writer.h"
+#include "tools/builder/posting_writer.h"
 
 #include <algorithm>
 #include <cstdio>

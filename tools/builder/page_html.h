@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/build/page_source.h"
+#include "tools/builder/page_source.h"
 
 // Appends `text` to `out` with "&", "<", ">" and '"' written as entities.
 // Only these ASCII entities are used, so an entity never carries a

@@ -5,7 +5,7 @@
 #include "platform/file.h"
 #include "search/index.h"
 #include "search/posting_format.h"
-#include "tools/build/json_source.h"
+#include "tools/builder/json_source.h"
 
 namespace buildtest {
 

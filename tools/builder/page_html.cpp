@@ -1,4 +1,4 @@
-#include "tools/build/page_html.h"
+#include "tools/builder/page_html.h"
 
 #include "store/page_parser.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/build/collection_writer.h"
+#include "tools/builder/collection_writer.h"
 
 // The books the importer knows, in collection order, by key.
 struct PoetryBook {

@@ -1,4 +1,4 @@
-#include "tools/build/chinese_poetry.h"
+#include "tools/builder/chinese_poetry.h"
 
 #include <algorithm>
 #include <functional>
@@ -6,8 +6,8 @@
 #include <regex>
 
 #include "platform/file.h"
-#include "tools/build/json_error.h"
-#include "tools/build/json_tree.h"
+#include "tools/builder/json_error.h"
+#include "tools/builder/json_tree.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

@@ -1,9 +1,9 @@
-#include "tools/build/json_source.h"
+#include "tools/builder/json_source.h"
 
 #include <initializer_list>
 
 #include "platform/file.h"
-#include "tools/build/json_error.h"
+#include "tools/builder/json_error.h"
 
 using nlohmann::json;
 

@@ -1,4 +1,4 @@
-#include "tools/build/text_store_writer.h"
+#include "tools/builder/text_store_writer.h"
 
 #include <vector>
 

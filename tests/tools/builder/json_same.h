@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tools/build/json_tree.h"
+#include "tools/builder/json_tree.h"
 
 // Whether the tree's value `n` is `value`: the same types, strings and
 // elements, and the same members (the tree looked up by each key).

@@ -1,4 +1,4 @@
-#include "tools/build/json_error.h"
+#include "tools/builder/json_error.h"
 
 #include <algorithm>
 

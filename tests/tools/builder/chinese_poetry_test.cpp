@@ -5,8 +5,8 @@
 
 #include "build_helpers.h"
 #include "testlib/temp_dir.h"
-#include "tools/build/chinese_poetry.h"
-#include "tools/build/page_text.h"
+#include "tools/builder/chinese_poetry.h"
+#include "tools/builder/page_text.h"
 
 using namespace buildtest;
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/build/json_error.h"
+#include "tools/builder/json_error.h"
 
 class JsonTree {
 public:

@@ -19,10 +19,10 @@
 
 #include "search/contents.h"
 #include "store/page_parser.h"
-#include "tools/build/page_source.h"
-#include "tools/build/posting_writer.h"
-#include "tools/build/text_store_writer.h"
-#include "tools/build/variant_groups.h"
+#include "tools/builder/page_source.h"
+#include "tools/builder/posting_writer.h"
+#include "tools/builder/text_store_writer.h"
+#include "tools/builder/variant_groups.h"
 
 struct BuildOptions {
     // Also write every page's text cell, markup removed, one page a line.

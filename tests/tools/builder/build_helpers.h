@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "search/contents.h"
-#include "tools/build/collection_writer.h"
+#include "tools/builder/collection_writer.h"
 
 namespace buildtest {
 
