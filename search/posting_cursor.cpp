@@ -6,10 +6,15 @@
 
 namespace {
 std::atomic<unsigned long> g_damageCount{0};
-}
+std::atomic<const char*> g_lastDamage{nullptr};
+}  // namespace
 
-void ReportPostingDamage(const char* /*what*/) { ++g_damageCount; }
+void ReportPostingDamage(const char* what) {
+    g_lastDamage = what;
+    ++g_damageCount;
+}
 unsigned long PostingDamageCount() { return g_damageCount.load(); }
+const char* LastPostingDamage() { return g_lastDamage.load(); }
 
 void PostingCursor::Start(const PostingSource* source, std::uint32_t firstBlock,
                           std::uint32_t lastPage) {
@@ -23,6 +28,7 @@ void PostingCursor::Start(const PostingSource* source, std::uint32_t firstBlock,
     m_blocksAllowed = 0;
     m_started = false;
     m_ended = false;
+    m_damage = nullptr;
     if (!source || static_cast<std::uint64_t>(firstBlock) * postings::kBlockSize >=
                        source->postingSize) {
         Fail("first block outside the postings file");
@@ -37,7 +43,10 @@ void PostingCursor::Start(const PostingSource* source, std::uint32_t firstBlock,
 }
 
 bool PostingCursor::Fail(const char* what) {
-    if (!m_ended) ReportPostingDamage(what);
+    if (!m_ended) {
+        m_damage = what;
+        ReportPostingDamage(what);
+    }
     m_ended = true;
     m_bytesLeft = 0;
     return false;

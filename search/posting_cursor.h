@@ -69,6 +69,9 @@ public:
     std::uint32_t PositionBytesLeft() const { return m_bytesLeft; }
     bool AtLastPage() const { return m_started && m_page == m_lastPage; }
     bool Ended() const { return m_ended; }
+    // Why the list ended early (a fixed text); null while it is sound or
+    // when it ended at its last page.
+    const char* DamageReason() const { return m_damage; }
     // Bytes of the list passed so far (read or skipped), block ends included.
     std::uint64_t BytesPassed() const {
         return (m_blocksAllowed - m_blocksLeft) * 4096 + m_offset;
@@ -94,9 +97,13 @@ private:
     std::uint64_t m_blocksAllowed = 0;
     bool m_started = false;  // an entry has been read
     bool m_ended = true;
+    const char* m_damage = nullptr;
 };
 
-// The one place damaged index data is reported (a breakpoint goes here).
-// Writes nothing to the user; counts for tests and traces.
+// The one place damaged index data is reported (a breakpoint goes here),
+// with the reason (a fixed text). Writes nothing to the user; counts and
+// keeps the last reason for tests and traces.
 void ReportPostingDamage(const char* what);
 unsigned long PostingDamageCount();
+// The reason of the last damage reported anywhere; null before any.
+const char* LastPostingDamage();

@@ -157,20 +157,26 @@ TEST(PostingCursor, DamagedListsEnd) {
         std::uint32_t first;
         std::uint32_t lastPage;
         std::size_t entriesRead;
+        const char* reason;  // why the list ended early; null: it did not
     } cases[] = {
-        {"fine", good, {0}, 0, 2, 2},
-        {"first block outside the file", good, {0}, 7, 2, 0},
-        {"list never reaches its last page", good, {0}, 0, 9, 2},  // runs into zero padding: delta 0
-        {"stops at its last page", good, {0}, 0, 1, 1},
-        {"first page beyond the last page", good, {0}, 0, 0, 0},
-        {"last page beyond the text store", good, {0}, 0, 2000000, 0},
-        {"position length runs into the padding", {0x01, 0x05, 0x00, 0x01}, {0}, 0, 5, 1},
-        {"number overruns its position list", {0x01, 0x01, 0x00, 0x81, 0x00}, {0}, 0, 1, 1},
-        {"chain points outside the file", {0x00, 0xFF, 0xFF}, {99}, 0, 9, 1},
-        {"chain outside the next-block table", {0x00, 0xFF, 0xFF}, {}, 0, 9, 1},
+        {"fine", good, {0}, 0, 2, 2, nullptr},
+        {"first block outside the file", good, {0}, 7, 2, 0, "first block outside the postings file"},
+        // Runs into the zero padding: a page delta of 0.
+        {"list never reaches its last page", good, {0}, 0, 9, 2, "page index does not increase"},
+        {"stops at its last page", good, {0}, 0, 1, 1, nullptr},
+        {"first page beyond the last page", good, {0}, 0, 0, 0, "page entry beyond the last page"},
+        {"last page beyond the text store", good, {0}, 0, 2000000, 0, "last page beyond the text store"},
+        {"position length runs into the padding", {0x01, 0x05, 0x00, 0x01}, {0}, 0, 5, 1,
+         "page index does not increase"},
+        {"number overruns its position list", {0x01, 0x01, 0x00, 0x81, 0x00}, {0}, 0, 1, 1,
+         "number overruns its position list"},
+        // A file of one block: any step of the chain is one more than it has.
+        {"chain points outside the file", {0x00, 0xFF, 0xFF}, {99}, 0, 9, 1, "block chain loops"},
+        {"chain outside the next-block table", {0x00, 0xFF, 0xFF}, {}, 0, 9, 1,
+         "block outside the next-block table"},
         // Entries of 260 bytes in a block that continues in itself: without
         // a bound on the chain this reads for ever.
-        {"chain loops on itself", Bytes(4096, 0x01), {0}, 0, 999999, 16},
+        {"chain loops on itself", Bytes(4096, 0x01), {0}, 0, 999999, 16, "block chain loops"},
     };
     for (const auto& c : cases) {
         Lists lists{testlib::PostingsFile({c.block0}), c.next};
@@ -189,6 +195,8 @@ TEST(PostingCursor, DamagedListsEnd) {
         EXPECT_LT(guard, 100000u) << c.what;
         EXPECT_EQ(entries, c.entriesRead) << c.what;
         EXPECT_FALSE(cursor.ReadPageEntry()) << c.what;
+        EXPECT_STREQ(cursor.DamageReason(), c.reason) << c.what;
+        if (c.reason) EXPECT_STREQ(LastPostingDamage(), c.reason) << c.what;
     }
 }
 
