@@ -44,8 +44,15 @@ bool CPanelModel::ShowPage(int nRecord, bool bFromFirstPage, int nPage) {
     if (bFromFirstPage) nPage = record->curFileName;
     std::int32_t pageRecord = -1;
     // The search starts at the volume's first record; a miss leaves the last
-    // record looked at, which is shown.
-    m_index.FindPage(record->docID - 1, nPage, &pageRecord);
+    // record looked at, which is shown. A directory that cannot be read
+    // leaves no page to show.
+    CFileList::FindOutcome outcome;
+    m_index.FindPage(record->docID - 1, nPage, &pageRecord, &outcome);
+    if (outcome == CFileList::FindOutcome::kReadError) {
+        ShowNotice(m_files.m_strPageFile, u"頁 " + platform::DecimalText(nPage) +
+                                              u" を探す途中で頁の目録ファイルを読めませんでした。データが壊れています。");
+        return false;
+    }
     std::vector<std::uint8_t> page;
     const std::u16string which = u"記録 " + platform::DecimalText(pageRecord) + u" の頁";
     if (pageRecord < 0 || !m_index.ReadPage(pageRecord, page)) {

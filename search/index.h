@@ -45,6 +45,10 @@ public:
     bool FindPage(std::int32_t start, std::int32_t pageNumber, std::int32_t* record) {
         return m_fileList.FindPage(start, pageNumber, record);
     }
+    bool FindPage(std::int32_t start, std::int32_t pageNumber, std::int32_t* record,
+                  CFileList::FindOutcome* outcome) {
+        return m_fileList.FindPage(start, pageNumber, record, outcome);
+    }
     bool GetPageLength(std::int32_t record, std::uint32_t* length) {
         return m_fileList.GetPageLength(record, length);
     }

@@ -66,7 +66,14 @@ std::uint64_t CFileList::RecordOffset(std::int32_t record) const {
 }
 
 bool CFileList::FindPage(std::int32_t start, std::int32_t pageNumber, std::int32_t* record) {
+    FindOutcome outcome;
+    return FindPage(start, pageNumber, record, &outcome);
+}
+
+bool CFileList::FindPage(std::int32_t start, std::int32_t pageNumber, std::int32_t* record, FindOutcome* outcome) {
+    *outcome = FindOutcome::kClosed;
     if (!m_bOpen) return false;
+    *outcome = FindOutcome::kNotFound;
     // start - 1 without overflow: the least start has no record before it.
     *record = start > INT32_MIN ? start - 1 : INT32_MIN;
     if (start < 0) return false;
@@ -77,8 +84,10 @@ bool CFileList::FindPage(std::int32_t start, std::int32_t pageNumber, std::int32
     std::vector<std::uint8_t> buffer(recordSize * batch);
     for (std::uint32_t first = static_cast<std::uint32_t>(start); first < m_nPageCount; first += batch) {
         std::uint32_t n = std::min(batch, m_nPageCount - first);
-        if (!m_fileDirectory.ReadAt(RecordOffset(static_cast<std::int32_t>(first)), buffer.data(), n * recordSize))
+        if (!m_fileDirectory.ReadAt(RecordOffset(static_cast<std::int32_t>(first)), buffer.data(), n * recordSize)) {
+            *outcome = FindOutcome::kReadError;
             return false;
+        }
         for (std::uint32_t i = 0; i < n; ++i) {
             *record = static_cast<std::int32_t>(first + i);
             const char* name = reinterpret_cast<const char*>(buffer.data() + i * recordSize);
@@ -86,8 +95,10 @@ bool CFileList::FindPage(std::int32_t start, std::int32_t pageNumber, std::int32
             if (!zero) continue;  // no terminator within the field: no page number
             std::int32_t number = 0;
             if (ParsePageNumber(std::string_view(name, static_cast<const char*>(zero) - name), &number) &&
-                number == pageNumber)
+                number == pageNumber) {
+                *outcome = FindOutcome::kFound;
                 return true;
+            }
         }
     }
     return false;

@@ -37,6 +37,12 @@ public:
     // start - 1 when `start` lies past the last record. Records whose name
     // has no page number, or no terminating zero, never match.
     bool FindPage(std::int32_t start, std::int32_t pageNumber, std::int32_t* record);
+    // The same, telling apart why no record was found: *outcome is kFound,
+    // kNotFound (every record from `start` on was read), kReadError (the
+    // directory could not be read: *record is then not a page to show) or
+    // kClosed.
+    enum class FindOutcome { kFound, kNotFound, kReadError, kClosed };
+    bool FindPage(std::int32_t start, std::int32_t pageNumber, std::int32_t* record, FindOutcome* outcome);
 
     // The content length of a record. False when closed, when the record
     // does not exist, or when its bytes do not lie wholly inside the content

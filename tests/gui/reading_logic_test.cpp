@@ -254,7 +254,11 @@ TEST_F(PanelModelTest, APageThatCannotBeShownSaysWhy) {
     data.Write("Index-fl.cnt", std::string(2, '\x5A'));
     EXPECT_FALSE(model->ShowPage(9, true, 1));
     EXPECT_NE(shown().find("記録 6 の頁は本文ファイルの外を指しています。"), std::string::npos);
-    EXPECT_EQ(view.urls, (std::vector<std::u16string>{u"windows.html", u"windows.html"}));
+    // A page directory that can no longer be read.
+    std::filesystem::resize_file(data.Path() / "Index-fl.h", CFileList::kHeaderSize + 10);
+    EXPECT_FALSE(model->ShowPage(6, true, 1));
+    EXPECT_NE(shown().find("頁 5 を探す途中で頁の目録ファイルを読めませんでした。"), std::string::npos);
+    EXPECT_EQ(view.urls, (std::vector<std::u16string>{u"windows.html", u"windows.html", u"windows.html"}));
     // Its result page says so too, instead of an empty file.
     SearchFormInput input;
     input.keywordBox = {KeywordBoxValue::kValue, u"明月"};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "search/posting_format.h"
 #include "store/content_mask.h"
 #include "store/page_number.h"
@@ -104,6 +106,21 @@ TEST(FileList, FindPage) {
         EXPECT_EQ(store.FindPage(c.start, c.number, &record), c.found) << c.start << "/" << c.number;
         EXPECT_EQ(record, c.record) << c.start << "/" << c.number;
     }
+
+    // Why nothing was found: read every record, or could not read them.
+    using O = CFileList::FindOutcome;
+    std::int32_t record = 0;
+    O outcome = O::kClosed;
+    EXPECT_TRUE(store.FindPage(0, 2, &record, &outcome));
+    EXPECT_EQ(outcome, O::kFound);
+    EXPECT_FALSE(store.FindPage(0, 9, &record, &outcome));
+    EXPECT_EQ(outcome, O::kNotFound);
+    std::filesystem::resize_file(dir.Path() / "Index-fl.h", CFileList::kHeaderSize + 10);  // cut after opening
+    EXPECT_FALSE(store.FindPage(0, 2, &record, &outcome));
+    EXPECT_EQ(outcome, O::kReadError);
+    store.Close();
+    EXPECT_FALSE(store.FindPage(0, 2, &record, &outcome));
+    EXPECT_EQ(outcome, O::kClosed);
 }
 
 // Damaged stores: the open is refused, or the affected read fails.
