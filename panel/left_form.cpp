@@ -93,7 +93,7 @@ void CLeftForm::CreateControls() {
     m_ctlPageCount = new wxStaticText(this, kIdListPageCount, wxString());
     for (wxWindow* w : std::vector<wxWindow*>{m_btnPrev, m_btnNext, m_editPage, m_ctlPageCount}) w->Hide();
 
-    ExchangeOptions(true);
+    OptionsToControls();
 
     m_btnSearch->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunSearch(); });
     // The text-part radios re-open the data set on every click, also on the
@@ -115,14 +115,12 @@ void CLeftForm::CreateControls() {
     m_editPage->Bind(wxEVT_KILL_FOCUS, &CLeftForm::OnPageBoxKillFocus, this);
 }
 
-void CLeftForm::ExchangeOptions(bool intoControls) {
-    CSearchForm& form = m_model.m_search;
-    if (intoControls) {
-        m_radioAnd->SetValue(form.m_nMatchMode == 0);
-        m_radioOr->SetValue(form.m_nMatchMode == 1);
-        if (form.m_nScopeRadio >= 0 && form.m_nScopeRadio < 3) m_radioTextPart[form.m_nScopeRadio]->SetValue(true);
-        m_checkVariants->SetValue(form.m_bVariants);
-    }
+void CLeftForm::OptionsToControls() {
+    const CSearchForm& form = m_model.m_search;
+    m_radioAnd->SetValue(form.m_nMatchMode == 0);
+    m_radioOr->SetValue(form.m_nMatchMode == 1);
+    if (form.m_nScopeRadio >= 0 && form.m_nScopeRadio < 3) m_radioTextPart[form.m_nScopeRadio]->SetValue(true);
+    m_checkVariants->SetValue(form.m_bVariants);
 }
 
 void CLeftForm::OnInitialUpdate() {
@@ -248,7 +246,7 @@ void CLeftForm::RunSearch() {
         if (m_model.m_paging.m_nResultPageCount > 0) FillResultList();
     }
     if (outcome.endSteps) {
-        ExchangeOptions(true);
+        OptionsToControls();
         m_editKeyword->Clear();
     }
 }

@@ -121,8 +121,9 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     wxRect TabRect(int tab) const;
-    // The option controls from and into the members.
-    void ExchangeOptions(bool intoControls);
+    // The members' option values into the option controls (RunSearch reads
+    // the controls itself).
+    void OptionsToControls();
 
     int m_nSelectedTab = 0;
     bool m_bContentsLoaded = false;
