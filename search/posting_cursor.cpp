@@ -1,5 +1,6 @@
 #include "search/posting_cursor.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "search/posting_format.h"
@@ -49,6 +50,7 @@ bool PostingCursor::Fail(const char* what) {
     }
     m_ended = true;
     m_bytesLeft = 0;
+    m_limit = 0;  // no inline read takes another byte
     return false;
 }
 
@@ -137,6 +139,36 @@ bool PostingCursor::ReadPageEntry() {
     return true;
 }
 
+bool PostingCursor::NextEntrySlow(PostingEntry* entry) {
+    if (!ReadPageEntry()) return false;
+    entry->page = m_page;
+    entry->length = m_bytesLeft;
+    if (static_cast<std::uint64_t>(m_offset) + m_bytesLeft <= m_limit) {
+        entry->positions = m_data + m_offset;
+        m_offset += m_bytesLeft;
+        m_bytesLeft = 0;
+        return true;
+    }
+    // The position bytes run on into later blocks: gather them, one block's
+    // part at a time, through the same bounded chain steps as every read.
+    m_straddle.resize(m_bytesLeft);
+    std::size_t got = 0;
+    while (m_bytesLeft > 0) {
+        if (m_offset == postings::kBlockSize) {
+            if (!NextBlock()) return false;
+            m_offset = 0;
+        }
+        if (m_offset >= m_limit) return Fail("read past the postings file");
+        const std::uint32_t n = std::min(m_bytesLeft, m_limit - m_offset);
+        std::copy_n(m_data + m_offset, n, m_straddle.data() + got);
+        got += n;
+        m_offset += n;
+        m_bytesLeft -= n;
+    }
+    entry->positions = m_straddle.data();
+    return true;
+}
+
 bool PostingCursor::ReadPositionSlow(std::uint32_t* value) {
     if (m_ended || m_bytesLeft == 0) return false;
     // The first byte tells the number's length; check it against the bytes
@@ -144,7 +176,7 @@ bool PostingCursor::ReadPositionSlow(std::uint32_t* value) {
     std::uint8_t b0 = 0;
     if (!NextByte(&b0)) return false;
     std::size_t length = postings::NumberLengthFromFirstByte(b0);
-    if (length > m_bytesLeft) return Fail("number overruns its position list");
+    if (length > m_bytesLeft) return Fail(kOverrunDamage);
     m_bytesLeft -= static_cast<std::uint32_t>(length);
     if (length == 1) {
         *value = b0;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // The bytes a posting list is read from: the mapped postings file and the
 // next-block table. Both must outlive every cursor that uses them.
@@ -12,6 +13,20 @@ struct PostingSource {
     const std::uint32_t* nextBlock = nullptr;
     std::uint32_t blockCount = 0;  // entries of the next-block table
     std::uint32_t pageCount = 0;   // pages of the text store; every page index is below it
+};
+
+// The damage reason of a number that runs past its entry's position bytes.
+inline constexpr const char* kOverrunDamage = "number overruns its position list";
+
+// One page entry of a list, whole: its page and its position bytes (a
+// position and then differences, in the variable-length number form).
+// `positions` points into the mapped file, or into the cursor's own buffer
+// when the entry straddles blocks; either way it stays valid until the
+// cursor reads its next entry.
+struct PostingEntry {
+    std::uint32_t page = 0;
+    const std::uint8_t* positions = nullptr;
+    std::uint32_t length = 0;
 };
 
 // Reads one posting list: page entries in increasing page order, each with
@@ -35,6 +50,104 @@ public:
     // Reads the next page entry's header (page delta, position length).
     // False at damage, or when the list already delivered its last page.
     bool ReadPageEntry();
+
+    // Reads the next page entry with its position bytes, which are passed
+    // over: the entry-at-a-time form for matching, where most entries are
+    // skipped and the rest decoded whole (see position_list.h). False at
+    // damage and at the end of the list, as ReadPageEntry. The inline path
+    // takes an entry with a one-byte page delta lying wholly inside the
+    // current block: nearly every entry of a real list.
+    bool NextEntry(PostingEntry* entry) {
+        std::uint32_t offset = m_offset;
+        std::uint32_t page = m_page;
+        if (m_bytesLeft == 0 && StepInBlock(&offset, &page, entry, m_started)) {
+            m_offset = offset;
+            m_page = page;
+            m_started = true;
+            return true;
+        }
+        return NextEntrySlow(entry);
+    }
+
+    // Reads entries up to the first whose page is at least `target` and
+    // leaves it in `entry`, passing over the others' position bytes. Needs
+    // an entry read already (`entry` holds it); returns true at once if its
+    // page is at least `target`. False at damage and at the end of the
+    // list. The loop keeps its state in registers and leaves it only to
+    // cross a block.
+    bool SkipTo(std::uint32_t target, PostingEntry* entry) {
+        std::uint32_t offset = m_offset;
+        std::uint32_t page = m_page;
+        while (page < target) {
+            if (m_bytesLeft == 0 && StepInBlock(&offset, &page, entry, true)) continue;
+            m_offset = offset;
+            m_page = page;
+            if (!NextEntrySlow(entry)) return false;
+            offset = m_offset;
+            page = m_page;
+        }
+        m_offset = offset;
+        m_page = page;
+        return true;
+    }
+
+    // Reads up to `capacity` entries into `out`, in the same tight loop,
+    // and returns how many: 0 at damage and at the end of the list. Stops
+    // early after an entry that straddles blocks, so that every entry
+    // returned keeps its position bytes valid until the next call.
+    std::size_t ReadEntries(PostingEntry* out, std::size_t capacity) {
+        std::uint32_t offset = m_offset;
+        std::uint32_t page = m_page;
+        bool started = m_started;
+        std::size_t n = 0;
+        while (n < capacity) {
+            if (m_bytesLeft == 0 && StepInBlock(&offset, &page, &out[n], started)) {
+                started = true;
+                ++n;
+                continue;
+            }
+            m_offset = offset;
+            m_page = page;
+            m_started = started;
+            return NextEntrySlow(&out[n]) ? n + 1 : n;
+        }
+        m_offset = offset;
+        m_page = page;
+        m_started = started;
+        return n;
+    }
+
+    // Calls `visit(entry)` for every entry still to come, while it returns
+    // true, in the same tight loop as SkipTo. False at damage; true at the
+    // end of the list or when `visit` stops.
+    template <class Visit>
+    bool ForEachEntry(Visit&& visit) {
+        PostingEntry entry;
+        for (;;) {
+            std::uint32_t offset = m_offset;
+            std::uint32_t page = m_page;
+            bool started = m_started;
+            while (m_bytesLeft == 0 && StepInBlock(&offset, &page, &entry, started)) {
+                started = true;
+                if (!visit(entry)) {
+                    m_offset = offset;
+                    m_page = page;
+                    m_started = true;
+                    return true;
+                }
+            }
+            m_offset = offset;
+            m_page = page;
+            m_started = started;
+            if (!NextEntrySlow(&entry)) return m_damage == nullptr;
+            if (!visit(entry)) return true;
+        }
+    }
+
+    // Ends the list as damaged for a fault its reader found in an entry's
+    // position bytes (a number that overruns them); reported like any
+    // other damage. Always false.
+    bool EndDamaged(const char* what) { return Fail(what); }
 
     // Reads the next number of the current page's position list (a position
     // or a difference) and counts its bytes off the position length. False if
@@ -84,6 +197,30 @@ private:
     bool ReadNumber(std::uint32_t* value);
     bool Fail(const char* what);
     bool ReadPositionSlow(std::uint32_t* value);
+    bool NextEntrySlow(PostingEntry* entry);
+
+    // One entry read from the current block at `*offset` after the page
+    // `*page`, when it has a one-byte page delta (< 0x80) that moves on (or
+    // starts the list: `started` false), stays within the list (a page
+    // never passes m_lastPage) and has its position bytes inside the block:
+    // nearly every entry of a real list. False, with nothing changed, for
+    // any other entry, which the slow path then reads with every check.
+    // After damage m_limit is 0, so this never reads on.
+    bool StepInBlock(std::uint32_t* offset, std::uint32_t* page, PostingEntry* entry, bool started) const {
+        const std::uint32_t at = *offset;
+        if (at + 5 > m_limit) return false;
+        const std::uint8_t* p = m_data + at;
+        const std::uint32_t delta = p[0];
+        const std::uint32_t length = static_cast<std::uint32_t>(p[1]) | (static_cast<std::uint32_t>(p[2]) << 8);
+        if (delta >= 0x80 || (delta == 0 && started) || delta > m_lastPage - *page || at + 3 + length > m_limit)
+            return false;
+        *page += delta;
+        *offset = at + 3 + length;
+        entry->page = *page;
+        entry->positions = p + 3;
+        entry->length = length;
+        return true;
+    }
 
     const PostingSource* m_source = nullptr;
     const std::uint8_t* m_data = nullptr;  // start of the current block
@@ -98,6 +235,7 @@ private:
     bool m_started = false;  // an entry has been read
     bool m_ended = true;
     const char* m_damage = nullptr;
+    std::vector<std::uint8_t> m_straddle;  // an entry's position bytes gathered across blocks
 };
 
 // The one place damaged index data is reported (a breakpoint goes here),

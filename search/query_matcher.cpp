@@ -6,6 +6,7 @@
 #include "search/code_converter.h"
 #include "search/index.h"
 #include "search/posting_format.h"
+#include "search/position_list.h"
 
 namespace {
 
@@ -18,11 +19,64 @@ constexpr char16_t kFullWidthQuestion = u'\uFF1F';
 bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-// One character of the pattern with its posting list.
+// One character of the pattern with its posting list, its current page
+// entry and, on a page where every term has an entry, that entry's
+// positions.
 struct Term {
     PostingCursor cursor;
+    PostingEntry entry;
+    std::vector<std::uint32_t> positions;  // the entry's, decoded when its page is checked
+    positions::ListEnd end = positions::ListEnd::kIntact;
+    std::size_t next = 0;       // positions[next] is the one the term moves on to
     std::uint32_t aligned = 0;  // position shifted to the pattern's end
     std::uint32_t offset = 0;   // place in the pattern
+    std::uint32_t shift = 0;    // aligned minus position: places - offset - 1
+    // The list's next entries, read ahead a chunk at a time; entry is
+    // chunk[at] while the chunk lasts.
+    std::vector<PostingEntry> chunk;
+    std::vector<std::uint32_t> pages;  // chunk[i].page, densely for the merge
+    std::size_t at = 0;
+    std::size_t size = 0;
+
+    // Reads the next chunk and stands on its first entry; false at the end
+    // of the list (or its damage).
+    bool Refill() {
+        constexpr std::size_t kChunk = 512;
+        if (chunk.empty()) {
+            chunk.resize(kChunk);
+            pages.resize(kChunk);
+        }
+        size = cursor.ReadEntries(chunk.data(), kChunk);
+        at = 0;
+        if (size == 0) return false;
+        for (std::size_t i = 0; i < size; ++i) pages[i] = chunk[i].page;
+        entry = chunk[0];
+        return true;
+    }
+
+    // Moves on to the first entry of page `target` or later.
+    bool SkipTo(std::uint32_t target) {
+        while (entry.page < target) {
+            if (++at == size && !Refill()) return false;
+            entry = chunk[at];
+        }
+        return true;
+    }
+
+    // Moves on to the next decoded position; false when there is none. A
+    // list whose numbers ran past its end is reported damaged here, where
+    // the rounds first need a number it does not have.
+    bool MoveOn(bool* damaged) {
+        if (next == positions.size()) {
+            if (end == positions::ListEnd::kOverrun) {
+                cursor.EndDamaged(kOverrunDamage);
+                *damaged = true;
+            }
+            return false;
+        }
+        aligned = shift + positions[next++];
+        return true;
+    }
 };
 
 // A run of terms between two "*".
@@ -111,13 +165,10 @@ RoundStep CheckRound(const WordPattern& w) {
 std::uint32_t CountPageMatches(WordPattern& w, bool* damaged) {
     for (std::size_t t = 0; t < w.termCount; ++t) {
         Term& term = w.terms[t];
-        std::uint32_t first = 0;
-        if (!term.cursor.ReadPosition(&first)) {
-            // An entry without positions: nothing on this page.
-            *damaged = term.cursor.Ended();
-            return 0;
-        }
-        term.aligned = w.places - term.offset - 1 + first;
+        positions::Decode(term.entry.positions, term.entry.length, &term.positions, &term.end);
+        term.next = 0;
+        // An entry without positions: nothing on this page.
+        if (!term.MoveOn(damaged)) return 0;
     }
     std::uint32_t matches = 0;
     for (;;) {
@@ -128,16 +179,178 @@ std::uint32_t CountPageMatches(WordPattern& w, bool* damaged) {
             Term& term = w.terms[t];
             if (term.aligned >= step.limit) continue;
             // A term that must move on and cannot: no further match here.
-            if (term.cursor.PositionBytesLeft() == 0) return matches;
-            std::uint32_t delta = 0;
-            if (!term.cursor.ReadPosition(&delta)) {
-                *damaged = true;
-                return matches;
-            }
-            term.aligned += delta;
+            if (!term.MoveOn(damaged)) return matches;
             moved = true;
         }
         if (!moved) return matches;  // never so (see CheckRound); a round must read
+    }
+}
+
+// A word of one character: every position is a match, so each page's
+// count is the number of numbers in its entry, found without decoding
+// them. A damaged list ends the word after the pages before the damage.
+void CountEveryPosition(PostingCursor& cursor, std::vector<std::uint32_t>& hitPages,
+                        std::vector<std::uint32_t>& hitCounts) {
+    cursor.ForEachEntry([&](const PostingEntry& entry) {
+        positions::ListEnd end = positions::ListEnd::kIntact;
+        const std::uint32_t count = positions::Count(entry.positions, entry.length, &end);
+        if (count > 0) {
+            hitPages.push_back(entry.page);
+            hitCounts.push_back(count);
+        }
+        if (end == positions::ListEnd::kOverrun) return cursor.EndDamaged(kOverrunDamage);
+        return true;
+    });
+}
+
+// Where all terms stand on one page: its matches, if any, join the word's
+// hit pages. False when a damaged position list ends the word.
+bool CountCommonPage(WordPattern& w, std::uint32_t page, std::vector<std::uint32_t>& hitPages,
+                     std::vector<std::uint32_t>& hitCounts) {
+    bool damaged = false;
+    const std::uint32_t matches = CountPageMatches(w, &damaged);
+    if (matches > 0) {
+        hitPages.push_back(page);
+        hitCounts.push_back(matches);
+    }
+    return !damaged;
+}
+
+// An entry's position bytes read one number at a time, for a merge that
+// may stop before their end.
+struct PositionStream {
+    const std::uint8_t* p;
+    std::uint32_t left;
+
+    // The next number; false at the end of the list, and also, with
+    // *overrun set, at a number that runs past it.
+    bool Next(std::uint32_t* value, bool* overrun) {
+        if (left == 0) return false;
+        const std::uint32_t b0 = p[0];
+        if (b0 < 0x80) {
+            *value = b0;
+            ++p;
+            --left;
+            return true;
+        }
+        const std::uint32_t n = b0 < 0xC0 ? 2 : 3;
+        if (n > left) {
+            *overrun = true;
+            return false;
+        }
+        *value = n == 2 ? ((b0 - 0x80) << 8) | p[1] : ((b0 - 0xC0) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[2];
+        p += n;
+        left -= n;
+        return true;
+    }
+};
+
+// Matches on a page of a word whose two terms stand in one segment (two
+// characters, with or without "?" places between or around them): the
+// number of positions where both terms' aligned positions agree, found by
+// merging the two position lists as they are decoded. Moves the terms on
+// in the order the position rounds do, so that a damaged list is met, and
+// reported, exactly where the rounds meet it.
+std::uint32_t CountPairMatches(Term& a, Term& b, bool* damaged) {
+    PositionStream sa{a.entry.positions, a.entry.length};
+    PositionStream sb{b.entry.positions, b.entry.length};
+    bool overrunA = false;
+    bool overrunB = false;
+    auto moveOn = [damaged](Term& term, PositionStream& stream, bool& overrun, std::uint32_t* aligned) {
+        std::uint32_t value = 0;
+        if (stream.Next(&value, &overrun)) {
+            *aligned += value;
+            return true;
+        }
+        if (overrun) {
+            term.cursor.EndDamaged(kOverrunDamage);
+            *damaged = true;
+        }
+        return false;
+    };
+    std::uint32_t alignedA = a.shift;
+    std::uint32_t alignedB = b.shift;
+    if (!moveOn(a, sa, overrunA, &alignedA) || !moveOn(b, sb, overrunB, &alignedB)) return 0;
+    std::uint32_t matches = 0;
+    for (;;) {
+        if (alignedA == alignedB) {
+            ++matches;
+            if (!moveOn(a, sa, overrunA, &alignedA) || !moveOn(b, sb, overrunB, &alignedB)) return matches;
+        } else if (alignedA < alignedB) {
+            if (!moveOn(a, sa, overrunA, &alignedA)) return matches;
+        } else if (!moveOn(b, sb, overrunB, &alignedB)) {
+            return matches;
+        }
+    }
+}
+
+// Two terms: their page lists merged a chunk at a time. The merge has no
+// data-dependent branch (which list moves on is as good as random): it
+// notes the common pages as it goes, and they are counted after it.
+void MatchTwoLists(WordPattern& w, bool oneSegment, std::vector<std::uint32_t>& hitPages,
+                   std::vector<std::uint32_t>& hitCounts) {
+    Term& a = w.terms[0];
+    Term& b = w.terms[1];
+    if (!a.Refill() || !b.Refill()) return;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> common(a.chunk.size() + 1);
+    for (;;) {
+        const std::uint32_t* pagesA = a.pages.data();
+        const std::uint32_t* pagesB = b.pages.data();
+        std::size_t ia = a.at, ib = b.at, found = 0;
+        const std::size_t na = a.size, nb = b.size;
+        while (ia < na && ib < nb) {
+            const std::uint32_t x = pagesA[ia];
+            const std::uint32_t y = pagesB[ib];
+            common[found] = {static_cast<std::uint32_t>(ia), static_cast<std::uint32_t>(ib)};
+            found += x == y;
+            ia += x <= y;
+            ib += y <= x;
+        }
+        for (std::size_t k = 0; k < found; ++k) {
+            a.entry = a.chunk[common[k].first];
+            b.entry = b.chunk[common[k].second];
+            bool damaged = false;
+            const std::uint32_t matches =
+                oneSegment ? CountPairMatches(a, b, &damaged) : CountPageMatches(w, &damaged);
+            if (matches > 0) {
+                hitPages.push_back(a.entry.page);
+                hitCounts.push_back(matches);
+            }
+            if (damaged) return;
+        }
+        a.at = ia;
+        b.at = ib;
+        if (ia == na && !a.Refill()) return;
+        if (ib == nb && !b.Refill()) return;
+    }
+}
+
+// Page rounds for a word of several characters: the terms' lists are read
+// forward in step, each to the largest page any term stands on (an entry
+// below it cannot be on a common page, and its position bytes are passed
+// over undecoded), so the rounds are bounded by the lists' entries. Where
+// all terms stand on one page, the position rounds count its matches.
+void MatchPages(WordPattern& w, std::vector<std::uint32_t>& hitPages, std::vector<std::uint32_t>& hitCounts) {
+    if (w.termCount == 2) {
+        // Both terms in one segment: no "*" between them.
+        MatchTwoLists(w, w.segments[0].end == 2, hitPages, hitCounts);
+        return;
+    }
+    for (std::size_t t = 0; t < w.termCount; ++t)
+        if (!w.terms[t].Refill()) return;
+    for (;;) {
+        std::uint32_t target = w.terms[0].entry.page;
+        bool aligned = true;
+        for (std::size_t t = 1; t < w.termCount; ++t) {
+            if (w.terms[t].entry.page != target) aligned = false;
+            target = std::max(target, w.terms[t].entry.page);
+        }
+        if (aligned) {
+            if (!CountCommonPage(w, target, hitPages, hitCounts)) return;
+            ++target;
+        }
+        for (std::size_t t = 0; t < w.termCount; ++t)
+            if (!w.terms[t].SkipTo(target)) return;
     }
 }
 
@@ -285,36 +498,11 @@ int CIndex::MatchWord(std::u16string_view word, int mode, bool variants) {
         return 0;
     }
 
-    // Page rounds: the terms' lists are read forward in step, each page
-    // entry once, so the rounds are bounded by the lists' entries.
-    bool finished = false;
-    for (std::size_t t = 0; t < w.termCount && !finished; ++t)
-        finished = !w.terms[t].cursor.ReadPageEntry();
-    while (!finished) {
-        std::uint32_t target = w.terms[0].cursor.Page();
-        bool aligned = true;
-        for (std::size_t t = 1; t < w.termCount; ++t) {
-            if (w.terms[t].cursor.Page() != target) aligned = false;
-            target = std::max(target, w.terms[t].cursor.Page());
-        }
-        if (aligned) {
-            const std::uint32_t page = target;
-            std::uint32_t matches = CountPageMatches(w, &finished);  // a damaged list ends the word
-            if (matches > 0) {
-                hitPages.push_back(page);
-                hitCounts.push_back(matches);
-            }
-            target = page + 1;
-        }
-        for (std::size_t t = 0; t < w.termCount && !finished; ++t) {
-            PostingCursor& cursor = w.terms[t].cursor;
-            while (cursor.Page() < target) {
-                if (cursor.AtLastPage() || !cursor.ReadPageEntry()) {
-                    finished = true;
-                    break;
-                }
-            }
-        }
+    if (w.termCount == 1) {
+        CountEveryPosition(w.terms[0].cursor, hitPages, hitCounts);
+    } else {
+        for (std::size_t t = 0; t < w.termCount; ++t) w.terms[t].shift = w.places - w.terms[t].offset - 1;
+        MatchPages(w, hitPages, hitCounts);
     }
 
     MergeResults(mode);

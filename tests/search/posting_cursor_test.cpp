@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "search/posting_format.h"
+#include "search/position_list.h"
 #include "testlib/store_fixture.h"
 
 namespace {
@@ -22,8 +23,27 @@ struct Lists {
     }
 };
 
-// Reads the whole list: every entry with its decoded positions.
+// Reads the whole list an entry at a time, as the matcher does: the
+// position bytes decoded whole, an overrunning number reported when met.
+Entries ReadEntries(const PostingSource& source, std::uint32_t first, std::uint32_t last) {
+    PostingCursor cursor;
+    cursor.Start(&source, first, last);
+    Entries out;
+    PostingEntry entry;
+    while (cursor.NextEntry(&entry)) {
+        std::vector<std::uint32_t> decoded;
+        positions::ListEnd end;
+        positions::Decode(entry.positions, entry.length, &decoded, &end);
+        out.emplace_back(entry.page, decoded);
+        if (end == positions::ListEnd::kOverrun) cursor.EndDamaged(kOverrunDamage);
+    }
+    return out;
+}
+
+// Reads the whole list: every entry with its decoded positions, a number
+// at a time; reading an entry at a time must give the same.
 Entries ReadAll(const PostingSource& source, std::uint32_t first, std::uint32_t last) {
+    Entries byEntry = ReadEntries(source, first, last);
     PostingCursor cursor;
     cursor.Start(&source, first, last);
     Entries out;
@@ -37,6 +57,7 @@ Entries ReadAll(const PostingSource& source, std::uint32_t first, std::uint32_t 
         out.emplace_back(cursor.Page(), positions);
         if (cursor.AtLastPage()) break;
     }
+    EXPECT_EQ(byEntry, out);
     return out;
 }
 
@@ -158,6 +179,9 @@ TEST(PostingCursor, DamagedListsEnd) {
         std::uint32_t lastPage;
         std::size_t entriesRead;
         const char* reason;  // why the list ended early; null: it did not
+        // Entries read whole, where damage inside an entry's position bytes
+        // leaves that entry out (-1: as entriesRead).
+        int wholeEntries = -1;
     } cases[] = {
         {"fine", good, {0}, 0, 2, 2, nullptr},
         {"first block outside the file", good, {0}, 7, 2, 0, "first block outside the postings file"},
@@ -171,12 +195,12 @@ TEST(PostingCursor, DamagedListsEnd) {
         {"number overruns its position list", {0x01, 0x01, 0x00, 0x81, 0x00}, {0}, 0, 1, 1,
          "number overruns its position list"},
         // A file of one block: any step of the chain is one more than it has.
-        {"chain points outside the file", {0x00, 0xFF, 0xFF}, {99}, 0, 9, 1, "block chain loops"},
+        {"chain points outside the file", {0x00, 0xFF, 0xFF}, {99}, 0, 9, 1, "block chain loops", 0},
         {"chain outside the next-block table", {0x00, 0xFF, 0xFF}, {}, 0, 9, 1,
-         "block outside the next-block table"},
+         "block outside the next-block table", 0},
         // Entries of 260 bytes in a block that continues in itself: without
         // a bound on the chain this reads for ever.
-        {"chain loops on itself", Bytes(4096, 0x01), {0}, 0, 999999, 16, "block chain loops"},
+        {"chain loops on itself", Bytes(4096, 0x01), {0}, 0, 999999, 16, "block chain loops", 15},
     };
     for (const auto& c : cases) {
         Lists lists{testlib::PostingsFile({c.block0}), c.next};
@@ -196,7 +220,25 @@ TEST(PostingCursor, DamagedListsEnd) {
         EXPECT_EQ(entries, c.entriesRead) << c.what;
         EXPECT_FALSE(cursor.ReadPageEntry()) << c.what;
         EXPECT_STREQ(cursor.DamageReason(), c.reason) << c.what;
-        if (c.reason) EXPECT_STREQ(LastPostingDamage(), c.reason) << c.what;
+        if (c.reason) {
+            EXPECT_STREQ(LastPostingDamage(), c.reason) << c.what;
+        }
+
+        // An entry at a time: the same entries, the same end.
+        PostingCursor byEntry;
+        byEntry.Start(&source, c.first, c.lastPage);
+        PostingEntry entry;
+        entries = guard = 0;
+        while (byEntry.NextEntry(&entry) && ++guard < 100000) {
+            ++entries;
+            positions::ListEnd end;
+            positions::Count(entry.positions, entry.length, &end);
+            if (end == positions::ListEnd::kOverrun) byEntry.EndDamaged(kOverrunDamage);
+        }
+        EXPECT_EQ(entries, c.wholeEntries < 0 ? c.entriesRead : static_cast<std::size_t>(c.wholeEntries))
+            << c.what;
+        EXPECT_FALSE(byEntry.NextEntry(&entry)) << c.what;
+        EXPECT_STREQ(byEntry.DamageReason(), c.reason) << c.what;
     }
 }
 
