@@ -87,7 +87,7 @@ void Measure(benchmark::State& state, Body body) {
 // The keyword as the search leaves it (U+3000 between words), and its rows.
 struct Searched {
     std::u16string keyword;
-    std::vector<SearchNodeTag> rows;
+    ResultRows rows;
 };
 
 Searched SearchOnce(DataSet& d, const std::u16string& keyword, const ContentsNodeTag* range) {
@@ -103,9 +103,9 @@ std::string ToUtf8(std::u16string_view text) {
 }
 
 // The column texts of list page 1, as the list control gets them.
-std::vector<std::string> FormatListPage(const std::vector<SearchNodeTag>& rows) {
+std::vector<std::string> FormatListPage(const ResultRows& rows) {
     std::vector<std::string> cells;
-    for (const SearchNodeTag& row : ListPageRows(rows, 1)) {
+    for (const SearchNodeTag& row : NameRows(ListPageRows(rows, 1))) {
         cells.push_back(ToUtf8(row.category));
         cells.push_back(ToUtf8(row.bookName));
         cells.push_back(ToUtf8(row.volumeName));
@@ -115,10 +115,10 @@ std::vector<std::string> FormatListPage(const std::vector<SearchNodeTag>& rows) 
     return cells;
 }
 
-int ComposeFirst(DataSet& d, const std::u16string& keyword, const std::vector<SearchNodeTag>& rows) {
+int ComposeFirst(DataSet& d, const std::u16string& keyword, const ResultRows& rows) {
     if (rows.empty()) return 0;
     std::vector<std::uint8_t> page;
-    int anchors = d.index.GetHitPage(rows.front().pageIndex, page, keyword, ScopeOf(TextPart::kFullText), true);
+    int anchors = d.index.GetHitPage(static_cast<std::int32_t>(rows.front().page), page, keyword, ScopeOf(TextPart::kFullText), true);
     benchmark::DoNotOptimize(page.data());
     return anchors;
 }
@@ -146,7 +146,7 @@ void Collect(benchmark::State& state, std::u16string keyword, bool largestTop) {
     const ContentsNodeTag* range = largestTop ? d.largestTop : nullptr;
     std::size_t rows = 0;
     Measure(state, [&] {
-        std::vector<SearchNodeTag> collected;
+        ResultRows collected;
         CollectResults(d.index.GetResultPages(), d.index.GetResultCounts(), &d.contents, range,
                        RowOrder::kByPageNumber, collected);
         rows = collected.size();
@@ -183,7 +183,7 @@ void Path(benchmark::State& state, std::u16string keyword) {
         benchmark::DoNotOptimize(FormatListPage(results.rows).data());
         if (!results.rows.empty()) {
             std::vector<std::uint8_t> page;
-            index.GetHitPage(results.rows.front().pageIndex, page, results.keyword, ScopeOf(TextPart::kFullText),
+            index.GetHitPage(static_cast<std::int32_t>(results.rows.front().page), page, results.keyword, ScopeOf(TextPart::kFullText),
                              true);
             benchmark::DoNotOptimize(page.data());
         }

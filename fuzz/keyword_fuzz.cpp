@@ -42,7 +42,7 @@ Outcome Search(CIndex& index, const std::u16string& text, bool orMode, bool vari
     outcome.accepted = CIndex::CountWords(keyword) > 0;
     if (orMode) index.SearchOr(keyword, variants);
     else index.SearchAnd(keyword, variants);
-    outcome.pages = index.GetResultPages();
+    outcome.pages.assign(index.GetResultPages().begin(), index.GetResultPages().end());
     const auto& counts = index.GetResultCounts();
     FUZZ_CHECK(counts.size() == outcome.pages.size());
     for (std::size_t i = 0; i < outcome.pages.size(); ++i) {

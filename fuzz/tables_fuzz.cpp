@@ -117,11 +117,14 @@ void CheckContents(Fixture& fixture, bool withPageCount) {
             MakeResultRow(page, 1, range);
         }
     }
-    std::vector<SearchNodeTag> rows;
+    ResultRows rows;
     const std::vector<std::uint32_t> counts(pages.size(), 1);
     CollectResults(pages, counts, &contents, nullptr, RowOrder::kByPageNumber, rows);
-    if (contents.m_nRecordCount > 1)
+    NameRows(rows);
+    if (contents.m_nRecordCount > 1) {
         CollectResults(pages, counts, &contents, contents.m_nodes[1], RowOrder::kAsFound, rows);
+        NameRows(rows);
+    }
 }
 
 }  // namespace

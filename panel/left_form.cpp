@@ -252,7 +252,7 @@ void CLeftForm::RunSearch() {
 }
 
 std::int64_t CLeftForm::CollectResults(const ContentsNodeTag* range) {
-    std::vector<SearchNodeTag> rows;
+    ResultRows rows;
     const std::int64_t total = ::CollectResults(m_model.m_index.GetResultPages(), m_model.m_index.GetResultCounts(),
                                                 &m_model.m_contents, range, RowOrder::kByPageNumber, rows);
     m_model.m_paging.SetResults(std::move(rows));

@@ -21,14 +21,14 @@ std::optional<std::int32_t> ParseTypedPage(std::u16string_view text) {
     return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-void CResultPaging::SetResults(std::vector<SearchNodeTag> rows) {
+void CResultPaging::SetResults(ResultRows rows) {
     m_results = std::move(rows);
     m_nResultPageCount = ListPageCount(m_results.size());
     m_nCurResultPage = m_nResultPageCount > 0 ? 1 : 0;
 }
 
-std::span<const SearchNodeTag> CResultPaging::VisibleRows() const {
-    return ListPageRows(m_results, m_nCurResultPage);
+std::vector<SearchNodeTag> CResultPaging::VisibleRows() const {
+    return NameRows(ListPageRows(m_results, m_nCurResultPage));
 }
 
 PagingControls CResultPaging::Controls() const {

@@ -32,10 +32,10 @@ public:
     static constexpr int kRowsPerPage = 100;
 
     // Takes the rows of a new search: list page 1, or 0 without rows.
-    void SetResults(std::vector<SearchNodeTag> rows);
+    void SetResults(ResultRows rows);
 
-    // The rows of the list page on display (at most 100).
-    std::span<const SearchNodeTag> VisibleRows() const;
+    // The rows of the list page on display (at most 100), named.
+    std::vector<SearchNodeTag> VisibleRows() const;
     PagingControls Controls() const;
     bool HasPagingRow() const { return m_nResultPageCount > 0; }
 
@@ -51,7 +51,7 @@ public:
     };
     TypedPage GoToTypedPage(std::u16string_view text);
 
-    std::vector<SearchNodeTag> m_results;
+    ResultRows m_results;
     int m_nResultPageCount = 0;
     int m_nCurResultPage = 0;
 };

@@ -3,15 +3,20 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/large_array.h"
 #include "platform/mapped_file.h"
 #include "search/posting_cursor.h"
 #include "store/file_list.h"
 #include "store/open_failure.h"
+
+// A list of page indexes or of hit counts, as the searches build them.
+using PageList = platform::LargeVector<std::uint32_t>;
 
 class CIndex {
 public:
@@ -59,8 +64,8 @@ public:
         return m_fileList.ReadPage(record, page);
     }
 
-    const std::vector<std::uint32_t>& GetResultPages() const { return m_arrPages; }
-    const std::vector<std::uint32_t>& GetResultCounts() const { return m_arrCounts; }
+    std::span<const std::uint32_t> GetResultPages() const { return m_arrPages; }
+    std::span<const std::uint32_t> GetResultCounts() const { return m_arrCounts; }
 
     // --- Variant characters (search/variants.cpp) ---
     // Reads <folder>/yitizi.txt into m_variantGroups (emptied first; stays
@@ -122,8 +127,9 @@ public:
     std::vector<std::uint32_t> m_pLastPage;    // kIdCount entries while open
     std::uint32_t m_nBlockCount = 0;
 
-    std::vector<std::uint32_t> m_arrPages;
-    std::vector<std::uint32_t> m_arrCounts;
+    // Result lists can hold every page of a collection: large arrays.
+    PageList m_arrPages;
+    PageList m_arrCounts;
     int m_nResultCount = 0;
 
     std::vector<std::vector<std::uint32_t>> m_variantGroups;
@@ -141,8 +147,8 @@ private:
 
     PostingSource m_source;
     // Scratch space of the searches, kept for its capacity.
-    std::vector<std::uint32_t> m_wordPages, m_wordCounts, m_mergePages;
-    std::vector<std::uint32_t> m_pageSlot;  // page -> place in the results, or 0xFFFFFFFF
+    PageList m_wordPages, m_wordCounts, m_mergePages;
+    PageList m_pageSlot;  // page -> place in the results, or 0xFFFFFFFF
     bool m_bOpen = false;
     OpenFailure m_failure;
 };

@@ -65,14 +65,6 @@ private:
     CategoryVolumes* m_last = nullptr;
 };
 
-// A listed page waiting for its row in page-number order: the names are
-// copied only once the order is known.
-struct ListedPage {
-    std::uint32_t page;
-    std::uint32_t hits;
-    ResultPlace place;
-};
-
 // A listed page's place in the order: its key and where it was listed.
 struct OrderKey {
     std::uint64_t key;
@@ -90,15 +82,15 @@ std::uint64_t PageNumberKey(std::uint32_t page, const ResultPlace& place) {
 // the bytes that are the same in every key. A comparison sort of a large
 // result took longer than finding all its names; page numbers and page
 // indexes leave only about five bytes that differ.
-void SortByKey(std::vector<OrderKey>& keys) {
+void SortByKey(platform::LargeVector<OrderKey>& keys) {
     std::uint64_t all = ~std::uint64_t{0}, any = 0;
     for (const OrderKey& k : keys) {
         all &= k.key;
         any |= k.key;
     }
     const std::uint64_t varying = all ^ any;
-    static thread_local std::vector<OrderKey> sortScratch;
-    std::vector<OrderKey>& scratch = sortScratch;
+    static thread_local platform::LargeVector<OrderKey> sortScratch;
+    platform::LargeVector<OrderKey>& scratch = sortScratch;
     scratch.resize(keys.size());
     for (int shift = 0; shift < 64; shift += 8) {
         if (((varying >> shift) & 0xFF) == 0) continue;
@@ -113,7 +105,7 @@ void SortByKey(std::vector<OrderKey>& keys) {
 // Calls visit(page, hits, place) for every page of the lists that the range
 // holds, in list order; returns their hit total.
 template <class Visit>
-std::int64_t ForEachListedPage(const std::vector<std::uint32_t>& pages, const std::vector<std::uint32_t>& counts,
+std::int64_t ForEachListedPage(std::span<const std::uint32_t> pages, std::span<const std::uint32_t> counts,
                                const CContents* contents, const ContentsNodeTag* range, Visit visit) {
     const std::size_t n = std::min(pages.size(), counts.size());
     PlaceFinder finder;
@@ -143,26 +135,26 @@ bool OpenTextPart(CIndex& index, const std::u16string& folder, TextPart part) {
     return index.Open(folder, u"Index", FileSetOf(part));
 }
 
-std::int64_t CollectResults(const std::vector<std::uint32_t>& pages, const std::vector<std::uint32_t>& counts,
+std::int64_t CollectResults(std::span<const std::uint32_t> pages, std::span<const std::uint32_t> counts,
                             const CContents* contents, const ContentsNodeTag* range, RowOrder order,
-                            std::vector<SearchNodeTag>& rows) {
+                            ResultRows& rows) {
     const std::size_t listed = std::min(pages.size(), counts.size());
     rows.clear();
     rows.reserve(listed);
     if (order == RowOrder::kAsFound) {
         return ForEachListedPage(pages, counts, contents, range,
                                  [&rows](std::uint32_t page, std::uint32_t hits, const ResultPlace& place) {
-                                     rows.push_back(MakeResultRow(page, hits, place));
+                                     rows.push_back({page, hits, place});
                                  });
     }
     // Scratch kept from one call to the next (the engine runs on one thread
     // at a time): a large result would otherwise fault in fresh memory.
-    static thread_local std::vector<ListedPage> foundScratch;
-    static thread_local std::vector<OrderKey> keysScratch;
+    static thread_local ResultRows foundScratch;
+    static thread_local platform::LargeVector<OrderKey> keysScratch;
     // Plain references: the loops below then do not look the thread's
     // variables up again at every step.
-    std::vector<ListedPage>& found = foundScratch;
-    std::vector<OrderKey>& keys = keysScratch;
+    ResultRows& found = foundScratch;
+    platform::LargeVector<OrderKey>& keys = keysScratch;
     found.clear();
     keys.clear();
     found.reserve(listed);
@@ -175,10 +167,7 @@ std::int64_t CollectResults(const std::vector<std::uint32_t>& pages, const std::
                               found.push_back({page, hits, place});
                           });
     SortByKey(keys);
-    for (const OrderKey& k : keys) {
-        const ListedPage& p = found[k.listed];
-        rows.push_back(MakeResultRow(p.page, p.hits, p.place));
-    }
+    for (const OrderKey& k : keys) rows.push_back(found[k.listed]);
     return total;
 }
 
@@ -210,9 +199,3 @@ int ListPageCount(std::size_t rows) {
     return static_cast<int>((rows + kRowsPerListPage - 1) / kRowsPerListPage);
 }
 
-std::span<const SearchNodeTag> ListPageRows(const std::vector<SearchNodeTag>& rows, int listPage) {
-    if (listPage < 1 || listPage > ListPageCount(rows.size())) return {};
-    const std::size_t first = static_cast<std::size_t>(listPage - 1) * kRowsPerListPage;
-    const std::size_t count = std::min<std::size_t>(kRowsPerListPage, rows.size() - first);
-    return std::span<const SearchNodeTag>(rows).subspan(first, count);
-}

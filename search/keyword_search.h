@@ -5,6 +5,7 @@
 // through here.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -42,7 +43,7 @@ struct SearchResults {
     // accepted (the form result pages are highlighted with), else as given
     // after NormalizeKeyword.
     std::u16string keyword;
-    std::vector<SearchNodeTag> rows;
+    ResultRows rows;  // named when shown: NameRow, NameRows
     std::int64_t totalHits = 0;  // sum of the rows' hit counts
 };
 
@@ -55,15 +56,16 @@ bool OpenTextPart(CIndex& index, const std::u16string& folder, TextPart part);
 
 // Builds `rows` from the result lists `pages` and `counts` (equal lengths;
 // a longer one is cut to the shorter): one row per page inside the range,
-// named and numbered as MakeResultRow does, then ordered by `order`. Returns
+// with the place MakeResultRow names and numbers it by, then ordered by
+// `order`. Returns
 // the hit total of the rows.
 //  - `range` given: only pages that it holds (HoldsPage).
 //  - `range` null: every page; each is named within the top-level entry of
 //    `contents` that holds it (empty names and page number 0 where none
 //    does, or when `contents` is null).
-std::int64_t CollectResults(const std::vector<std::uint32_t>& pages, const std::vector<std::uint32_t>& counts,
+std::int64_t CollectResults(std::span<const std::uint32_t> pages, std::span<const std::uint32_t> counts,
                             const CContents* contents, const ContentsNodeTag* range, RowOrder order,
-                            std::vector<SearchNodeTag>& rows);
+                            ResultRows& rows);
 
 // Normalises the keyword, runs SearchAnd or SearchOr on `index` and collects
 // the result lists it then holds (CollectResults). A closed data set yields
@@ -79,4 +81,10 @@ void RunKeywordSearch(CIndex& index, const SearchRequest& request, const CConten
 // The number of list pages for `rows` rows: rows / 100 rounded up.
 int ListPageCount(std::size_t rows);
 // The rows of list page `listPage` (1-based); empty outside 1..ListPageCount.
-std::span<const SearchNodeTag> ListPageRows(const std::vector<SearchNodeTag>& rows, int listPage);
+template <class Rows>
+std::span<const typename Rows::value_type> ListPageRows(const Rows& rows, int listPage) {
+    if (listPage < 1 || listPage > ListPageCount(rows.size())) return {};
+    const std::size_t first = static_cast<std::size_t>(listPage - 1) * kRowsPerListPage;
+    const std::size_t count = std::min<std::size_t>(kRowsPerListPage, rows.size() - first);
+    return std::span<const typename Rows::value_type>(rows).subspan(first, count);
+}

@@ -24,8 +24,8 @@ inline constexpr const char* kOverrunDamage = "number overruns its position list
 // when the entry straddles blocks; either way it stays valid until the
 // cursor reads its next entry.
 struct PostingEntry {
-    std::uint32_t page = 0;
     const std::uint8_t* positions = nullptr;
+    std::uint32_t page = 0;
     std::uint32_t length = 0;
 };
 

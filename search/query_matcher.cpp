@@ -189,8 +189,8 @@ std::uint32_t CountPageMatches(WordPattern& w, bool* damaged) {
 // A word of one character: every position is a match, so each page's
 // count is the number of numbers in its entry, found without decoding
 // them. A damaged list ends the word after the pages before the damage.
-void CountEveryPosition(PostingCursor& cursor, std::vector<std::uint32_t>& hitPages,
-                        std::vector<std::uint32_t>& hitCounts) {
+void CountEveryPosition(PostingCursor& cursor, PageList& hitPages,
+                        PageList& hitCounts) {
     cursor.ForEachEntry([&](const PostingEntry& entry) {
         positions::ListEnd end = positions::ListEnd::kIntact;
         const std::uint32_t count = positions::Count(entry.positions, entry.length, &end);
@@ -205,8 +205,8 @@ void CountEveryPosition(PostingCursor& cursor, std::vector<std::uint32_t>& hitPa
 
 // Where all terms stand on one page: its matches, if any, join the word's
 // hit pages. False when a damaged position list ends the word.
-bool CountCommonPage(WordPattern& w, std::uint32_t page, std::vector<std::uint32_t>& hitPages,
-                     std::vector<std::uint32_t>& hitCounts) {
+bool CountCommonPage(WordPattern& w, std::uint32_t page, PageList& hitPages,
+                     PageList& hitCounts) {
     bool damaged = false;
     const std::uint32_t matches = CountPageMatches(w, &damaged);
     if (matches > 0) {
@@ -287,8 +287,8 @@ std::uint32_t CountPairMatches(Term& a, Term& b, bool* damaged) {
 // Two terms: their page lists merged a chunk at a time. The merge has no
 // data-dependent branch (which list moves on is as good as random): it
 // notes the common pages as it goes, and they are counted after it.
-void MatchTwoLists(WordPattern& w, bool oneSegment, std::vector<std::uint32_t>& hitPages,
-                   std::vector<std::uint32_t>& hitCounts) {
+void MatchTwoLists(WordPattern& w, bool oneSegment, PageList& hitPages,
+                   PageList& hitCounts) {
     Term& a = w.terms[0];
     Term& b = w.terms[1];
     if (!a.Refill() || !b.Refill()) return;
@@ -330,7 +330,7 @@ void MatchTwoLists(WordPattern& w, bool oneSegment, std::vector<std::uint32_t>& 
 // below it cannot be on a common page, and its position bytes are passed
 // over undecoded), so the rounds are bounded by the lists' entries. Where
 // all terms stand on one page, the position rounds count its matches.
-void MatchPages(WordPattern& w, std::vector<std::uint32_t>& hitPages, std::vector<std::uint32_t>& hitCounts) {
+void MatchPages(WordPattern& w, PageList& hitPages, PageList& hitCounts) {
     if (w.termCount == 2) {
         // Both terms in one segment: no "*" between them.
         MatchTwoLists(w, w.segments[0].end == 2, hitPages, hitCounts);
@@ -448,8 +448,8 @@ int CIndex::SearchWords(std::u16string& keyword, bool variants, int firstMode, i
 int CIndex::MatchWord(std::u16string_view word, int mode, bool variants) {
     // The word's hit pages and counts, in vectors kept across searches so
     // that a large result does not allocate and fault in new memory each time.
-    std::vector<std::uint32_t>& hitPages = m_wordPages;
-    std::vector<std::uint32_t>& hitCounts = m_wordCounts;
+    PageList& hitPages = m_wordPages;
+    PageList& hitCounts = m_wordCounts;
     hitPages.clear();
     hitCounts.clear();
 
@@ -510,8 +510,8 @@ int CIndex::MatchWord(std::u16string_view word, int mode, bool variants) {
 }
 
 void CIndex::MergeResults(int mode) {
-    const std::vector<std::uint32_t>& pages = m_wordPages;
-    const std::vector<std::uint32_t>& counts = m_wordCounts;
+    const PageList& pages = m_wordPages;
+    const PageList& counts = m_wordCounts;
     const auto existing = static_cast<std::size_t>(m_nResultCount);
     if (mode == kReplace) {
         // The word's lists become the results; the old ones are kept as the
@@ -534,8 +534,8 @@ void CIndex::MergeResults(int mode) {
         // Pages of this word that the results hold, in this word's order,
         // with the counts added.
         std::size_t kept = 0;
-        std::vector<std::uint32_t> keptCounts(std::min(existing, pages.size()));
-        std::vector<std::uint32_t>& keptPages = m_mergePages;
+        PageList keptCounts(std::min(existing, pages.size()));
+        PageList& keptPages = m_mergePages;
         keptPages.clear();
         for (std::size_t i = 0; i < pages.size(); ++i) {
             std::uint32_t slot = slotOf(pages[i]);

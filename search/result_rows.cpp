@@ -26,6 +26,15 @@ SearchNodeTag MakeResultRow(std::uint32_t page, std::uint32_t hits, const Conten
     return MakeResultRow(page, hits, PlaceOf(page, range));
 }
 
+SearchNodeTag NameRow(const ResultRow& row) { return MakeResultRow(row.page, row.hits, row.place); }
+
+std::vector<SearchNodeTag> NameRows(std::span<const ResultRow> rows) {
+    std::vector<SearchNodeTag> named;
+    named.reserve(rows.size());
+    for (const ResultRow& row : rows) named.push_back(NameRow(row));
+    return named;
+}
+
 const ContentsNodeTag* TopEntryOf(const CContents& contents, std::uint32_t page) {
     return contents.m_pRoot->ChildHolding(page);
 }

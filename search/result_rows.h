@@ -3,7 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
+
+#include "platform/large_array.h"
 
 #include "search/contents.h"
 
@@ -25,6 +29,18 @@ struct ResultPlace {
     const ContentsNodeTag* volume = nullptr;
 };
 
+// One result row as a search collects it: the page, its hits and its place.
+// It is named (NameRow) only when shown: a search may list hundreds of
+// thousands of pages, and a reader sees a hundred at a time. The place
+// points into the contents the row was collected from, which must outlive
+// the row.
+struct ResultRow {
+    std::uint32_t page = 0;
+    std::uint32_t hits = 0;
+    ResultPlace place;
+};
+using ResultRows = platform::LargeVector<ResultRow>;
+
 // The place of `page` inside `range`: CategoryNodeOf, BookNodeOf and
 // VolumeNodeOf.
 ResultPlace PlaceOf(std::uint32_t page, const ContentsNodeTag& range);
@@ -39,6 +55,10 @@ std::int32_t PageNumberIn(std::uint32_t page, const ContentsNodeTag& volume);
 SearchNodeTag MakeResultRow(std::uint32_t page, std::uint32_t hits, const ContentsNodeTag& range);
 // The same row from a place found beforehand (PlaceOf or an equal one).
 SearchNodeTag MakeResultRow(std::uint32_t page, std::uint32_t hits, const ResultPlace& place);
+
+// The named row of `row` (MakeResultRow), and of each of `rows`.
+SearchNodeTag NameRow(const ResultRow& row);
+std::vector<SearchNodeTag> NameRows(std::span<const ResultRow> rows);
 
 // The first top-level entry whose range holds `page`; null if none does.
 const ContentsNodeTag* TopEntryOf(const CContents& contents, std::uint32_t page);

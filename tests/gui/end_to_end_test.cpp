@@ -220,10 +220,11 @@ TEST(EndToEnd, SearchingListsPagesAndStepsThroughHits) {
     ASSERT_EQ(panel->m_list->GetItemCount(), static_cast<int>(std::min<std::size_t>(expected.rows.size(), 100)));
 
     // The row of the page with the most hits.
+    const std::vector<SearchNodeTag> named = NameRows(expected.rows);
     long best = 0;
     for (long i = 0; i < panel->m_list->GetItemCount(); ++i)
-        if (expected.rows[i].hitCount > expected.rows[best].hitCount) best = i;
-    ASSERT_GE(expected.rows[best].hitCount, 3);
+        if (named[i].hitCount > named[best].hitCount) best = i;
+    ASSERT_GE(named[best].hitCount, 3);
     panel->m_list->SetItemState(best, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     const std::u16string resultFile = (temp.Path() / "windows1.html").u16string();
     ASSERT_TRUE(loaded(resultFile + u"#0000"));

@@ -342,7 +342,7 @@ TEST_F(PanelModelTest, SearchRangeNamesRowsAndOrdersThemByPageNumber) {
     model->m_search.m_nScopeRecord = 1;  // 経部
     model->RunSearch(input);
     std::vector<std::tuple<std::u16string, std::u16string, std::u16string, int>> shown;
-    for (const SearchNodeTag& row : model->m_paging.m_results)
+    for (const SearchNodeTag& row : NameRows(model->m_paging.m_results))
         shown.emplace_back(row.category, row.bookName, row.volumeName, row.pageNo);
     using T = std::tuple<std::u16string, std::u16string, std::u16string, int>;
     EXPECT_EQ(shown, (std::vector<T>{T{u"経部", u"論語", u"巻一", 1}, T{u"経部", u"論語", u"巻一", 2},
@@ -367,9 +367,17 @@ TEST_F(PanelModelTest, SearchRangeNamesRowsAndOrdersThemByPageNumber) {
 
 // --- Paging ---
 
-std::vector<SearchNodeTag> Rows(int n) {
-    std::vector<SearchNodeTag> rows(n);
-    for (int i = 0; i < n; ++i) rows[i].pageIndex = rows[i].pageNo = i + 1;
+// Rows of pages 1..n in a volume whose page numbers are the page indexes.
+ResultRows Rows(int n) {
+    static ContentsNodeTag volume = [] {
+        ContentsNodeTag v;
+        v.level = 3;
+        v.docID = 1;
+        v.docNo = 100000;
+        return v;
+    }();
+    ResultRows rows(n);
+    for (int i = 0; i < n; ++i) rows[i] = {static_cast<std::uint32_t>(i + 1), 0, {nullptr, nullptr, &volume}};
     return rows;
 }
 

@@ -43,6 +43,22 @@ CContents TwoCategories() {
                          {u"卷一", 3, 11, 2, 7}});
 }
 
+// The rows collected and named, as a list shows them.
+std::int64_t CollectResults(const std::vector<std::uint32_t>& pages, const std::vector<std::uint32_t>& counts,
+                            const CContents* contents, const ContentsNodeTag* range, RowOrder order,
+                            std::vector<SearchNodeTag>& rows) {
+    ResultRows found;
+    const std::int64_t total = ::CollectResults(pages, counts, contents, range, order, found);
+    rows = NameRows(found);
+    return total;
+}
+
+std::vector<std::int32_t> PagesOf(const ResultRows& rows) {
+    std::vector<std::int32_t> pages;
+    for (const auto& row : rows) pages.push_back(static_cast<std::int32_t>(row.page));
+    return pages;
+}
+
 std::vector<std::int32_t> PagesOf(const std::vector<SearchNodeTag>& rows) {
     std::vector<std::int32_t> pages;
     for (const auto& row : rows) pages.push_back(row.pageIndex);

@@ -115,21 +115,23 @@ private:
     std::unordered_map<std::u16string, Forms> m_forms;
 };
 
-// One column's names: the last one is checked before the shared table.
+// One column's names, by the contents entry a row's place names (null: no
+// name): the last entry is checked before the shared table.
 class ColumnForms {
 public:
     explicit ColumnForms(NameForms& names) : m_names(names) {}
-    const NameForms::Forms& Of(const std::u16string& name) {
-        if (!m_last || *m_lastName != name) {
-            m_last = &m_names.Of(name);
-            m_lastName = &name;
+    const NameForms::Forms& Of(const ContentsNodeTag* node) {
+        if (!m_last || node != m_lastNode) {
+            static const std::u16string kNoName;
+            m_last = &m_names.Of(node ? node->name : kNoName);
+            m_lastNode = node;
         }
         return *m_last;
     }
 
 private:
     NameForms& m_names;
-    const std::u16string* m_lastName = nullptr;  // a name in the rows, alive while they are
+    const ContentsNodeTag* m_lastNode = nullptr;  // an entry of the contents, alive while the rows are
     const NameForms::Forms* m_last = nullptr;
 };
 
@@ -187,13 +189,15 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
         text += "頁索引\t箇所\t類別\t書名\t巻\t頁\n";
     }
     bool first = true;
-    for (const SearchNodeTag& row : results.rows) {
-        const NameForms::Forms& category = categories.Of(row.category);
-        const NameForms::Forms& book = books.Of(row.bookName);
-        const NameForms::Forms& volume = volumes.Of(row.volumeName);
+    for (const ResultRow& row : results.rows) {
+        // The columns MakeResultRow fills, taken from the row's place.
+        const NameForms::Forms& category = categories.Of(row.place.category);
+        const NameForms::Forms& book = books.Of(row.place.book);
+        const NameForms::Forms& volume = volumes.Of(row.place.volume);
+        const ContentsNodeTag* inVolume = row.place.volume;
         // Page index and hits as the engine's lists hold them (unsigned).
-        const auto page = static_cast<std::uint32_t>(row.pageIndex);
-        const auto hits = static_cast<std::uint32_t>(row.hitCount);
+        const std::uint32_t page = row.page;
+        const std::uint32_t hits = row.hits;
         if (options.json) {
             text += first ? "{\"page\":" : ",{\"page\":";
             appendNumber(page);
@@ -206,7 +210,7 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
             text += ",\"volume\":";
             text += volume.json;
             text += ",\"number\":";
-            if (row.hasVolume) appendNumber(row.pageNo);
+            if (inVolume) appendNumber(PageNumberIn(page, *inVolume));
             else text += "null";
             text += "}";
         } else {
@@ -220,7 +224,7 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
             text += "\t";
             text += volume.text;
             text += "\t";
-            if (row.hasVolume) appendNumber(row.pageNo);
+            if (inVolume) appendNumber(PageNumberIn(page, *inVolume));
             text += "\n";
         }
         first = false;
