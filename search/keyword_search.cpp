@@ -16,9 +16,17 @@ class PlaceFinder {
 public:
     ResultPlace Find(std::uint32_t page, const ContentsNodeTag& range) {
         if (range.level != 1) return PlaceOf(page, range);
+        // Pages come in runs of one volume. Where the books and the volumes
+        // are ordered and do not overlap, a page that the last place's book
+        // and volume hold has that place: no other book or volume holds it.
+        if (m_lastPlace.volume && m_lastPlace.category == &range && m_lastPlace.book->HoldsPage(page) &&
+            m_lastPlace.volume->HoldsPage(page))
+            return m_lastPlace;
         const CategoryVolumes& volumes = VolumesOf(range);
         if (!volumes.ordered) return PlaceOf(page, range);
-        return {&range, range.ChildHolding(page), VolumeHolding(volumes.nodes, page)};
+        const ResultPlace place{&range, range.ChildHolding(page), VolumeHolding(volumes.nodes, page)};
+        if (range.childrenOrdered && place.book && place.volume) m_lastPlace = place;
+        return place;
     }
 
 private:
@@ -63,6 +71,7 @@ private:
 
     std::vector<std::unique_ptr<CategoryVolumes>> m_categories;
     CategoryVolumes* m_last = nullptr;
+    ResultPlace m_lastPlace;  // set only in an ordered category
 };
 
 // A listed page's place in the order: its key and where it was listed.
@@ -109,6 +118,7 @@ std::int64_t ForEachListedPage(std::span<const std::uint32_t> pages, std::span<c
                                const CContents* contents, const ContentsNodeTag* range, Visit visit) {
     const std::size_t n = std::min(pages.size(), counts.size());
     PlaceFinder finder;
+    const ContentsNodeTag* lastTop = nullptr;
     std::int64_t total = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint32_t page = pages[i];
@@ -116,7 +126,11 @@ std::int64_t ForEachListedPage(std::span<const std::uint32_t> pages, std::span<c
         if (range) {
             if (!range->HoldsPage(page)) continue;
         } else if (contents) {
-            node = TopEntryOf(*contents, page);
+            // Top-level entries ordered and apart: the last one found holds
+            // the next page too, mostly.
+            if (!lastTop || !contents->m_pRoot->childrenOrdered || !lastTop->HoldsPage(page))
+                lastTop = TopEntryOf(*contents, page);
+            node = lastTop;
         }
         visit(page, counts[i], node ? finder.Find(page, *node) : ResultPlace{});
         total += counts[i];
