@@ -19,6 +19,9 @@ enum class ListEnd { kIntact, kOverrun };
 // counted eight bytes at a time: a word with no high bit set holds eight
 // complete numbers. A number overrunning the list is not counted.
 inline std::uint32_t Count(const std::uint8_t* bytes, std::uint32_t length, ListEnd* end) {
+    *end = ListEnd::kIntact;
+    // Most entries hold one position, in one byte.
+    if (length == 1 && bytes[0] < 0x80) return 1;
     std::uint32_t count = 0;
     std::uint32_t i = 0;
     while (i < length) {
