@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -117,9 +118,13 @@ public:
 
     CFileList m_fileList;
     platform::MappedFile m_postingFile;  // mapped view of the whole postings file
-    std::vector<std::uint32_t> m_pNextBlock;
-    std::vector<std::uint32_t> m_pFirstBlock;  // kIdCount entries while open
-    std::vector<std::uint32_t> m_pLastPage;    // kIdCount entries while open
+    platform::MappedFile m_headerFile;   // mapped view of the whole header file
+    // The header's tables, used where they lie in m_headerFile (or, on a host
+    // that cannot, in m_convertedTables). Their sizes are fixed by Open:
+    // every index into them is checked against them. Empty while closed.
+    std::span<const std::uint32_t> m_pNextBlock;   // m_nBlockCount entries
+    std::span<const std::uint32_t> m_pFirstBlock;  // kIdCount entries while open
+    std::span<const std::uint32_t> m_pLastPage;    // kIdCount entries while open
     std::uint32_t m_nBlockCount = 0;
 
     std::vector<std::uint32_t> m_arrPages;
@@ -140,6 +145,9 @@ private:
     bool OpenIndexFiles(const std::u16string& folder, const std::u16string& indexBase);
 
     PostingSource m_source;
+    // The header tables in host order, for a big-endian host (or a mapping
+    // not aligned for 32-bit reads); empty otherwise.
+    std::vector<std::uint32_t> m_convertedTables;
     // Scratch space of the searches, kept for its capacity.
     std::vector<std::uint32_t> m_wordPages, m_wordCounts, m_mergePages;
     std::vector<std::uint32_t> m_pageSlot;  // page -> place in the results, or 0xFFFFFFFF
