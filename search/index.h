@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/file.h"
 #include "platform/mapped_file.h"
 #include "search/posting_cursor.h"
 #include "store/file_list.h"
@@ -64,8 +65,16 @@ public:
     const std::vector<std::uint32_t>& GetResultCounts() const { return m_arrCounts; }
 
     // --- Variant characters (search/variants.cpp) ---
-    // Reads <folder>/yitizi.txt into m_variantGroups (emptied first; stays
-    // empty when the file cannot be read) and builds the code-point lookup.
+    // Open empties the tables and opens <folder>/yitizi.txt (whether or not
+    // the rest of the data set opens) without reading it: the first lookup
+    // below, or search with variants, reads that file as LoadVariants does.
+    // A data set searched without variants never pays for the table. A
+    // variant file that Open cannot open gives no groups, and nothing is
+    // said about it, as before.
+    //
+    // LoadVariants reads <folder>/yitizi.txt at once into m_variantGroups
+    // (emptied first; stays empty when the file cannot be read) and builds
+    // the code-point lookup; what Open left unread is dropped.
     // Lines end at LF, empty ones take no group number; fields are split at
     // ",", empty ones skipped, and read as strtoul(field, 0, 16) reads them
     // with a 32-bit unsigned long (a CR or other junk after the digits is
@@ -131,9 +140,11 @@ public:
     std::vector<std::uint32_t> m_arrCounts;
     int m_nResultCount = 0;
 
-    std::vector<std::vector<std::uint32_t>> m_variantGroups;
+    // Filled by LoadVariants, or by the first lookup after Open (hence
+    // mutable: the lookups are const; one thread at a time, as everywhere).
+    mutable std::vector<std::vector<std::uint32_t>> m_variantGroups;
     // Code point -> index of the first group that holds it.
-    std::unordered_map<std::uint32_t, std::uint32_t> m_variantIndex;
+    mutable std::unordered_map<std::uint32_t, std::uint32_t> m_variantIndex;
 
 private:
     // The searches: the first word merged with `firstMode`, the rest with
@@ -143,6 +154,8 @@ private:
     // the result lists.
     void MergeResults(int mode);
     bool OpenIndexFiles(const std::u16string& folder, const std::u16string& indexBase);
+    // Reads the variant file Open mapped into the tables, once.
+    void LoadPendingVariants() const;
 
     PostingSource m_source;
     // The header tables in host order, for a big-endian host (or a mapping
@@ -153,4 +166,9 @@ private:
     std::vector<std::uint32_t> m_pageSlot;  // page -> place in the results, or 0xFFFFFFFF
     bool m_bOpen = false;
     OpenFailure m_failure;
+    // yitizi.txt as Open found it (closed when it could not be opened), and
+    // whether the tables are still to be read from it. It is read, not
+    // mapped: a text file edited in place must not fault the reader.
+    mutable platform::ReadOnlyFile m_variantFile;
+    mutable bool m_bVariantsPending = false;
 };
