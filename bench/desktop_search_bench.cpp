@@ -3,6 +3,8 @@
 // as one path, in-process:
 //
 //   open     OpenTextPart (full text) on a fresh data set object
+//   contents CContents::Load of the data set's contents file, clamped to
+//            its pages (the panel loads it beside the data set)
 //   search   SearchAnd with variants
 //   collect  CollectResults over the whole collection (range null), and
 //            over the top-level entry holding the most pages
@@ -10,6 +12,10 @@
 //            page number in decimal) as UTF-8
 //   compose  GetHitPage of the first row's page (full text, variants)
 //   path     all of the above after one another (collect without a range)
+//   first    the path once, as the first search of a program that has
+//            just opened the data set; each step's milliseconds and minor
+//            faults are counters. Run it alone, in a fresh process:
+//            desktop_search_bench --benchmark_filter='^first/月/'
 //
 // Each stage is reported with the result pages and the minor and major page
 // faults per iteration (getrusage). The data set is taken from
@@ -21,6 +27,7 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <charconv>
 #include <cstdlib>
 #include <iostream>
@@ -131,6 +138,18 @@ void Open(benchmark::State& state, std::u16string) {
     });
 }
 
+void Contents(benchmark::State& state, std::u16string) {
+    DataSet& d = Data();
+    const fs::path file = platform::PathFromU16(d.folder) / "dwtk.dir";
+    std::size_t records = 0;
+    Measure(state, [&] {
+        CContents contents;
+        if (!contents.Load(file, d.index.GetPageCount())) state.SkipWithError("no contents file");
+        records = contents.m_records.size();
+    });
+    state.counters["records"] = static_cast<double>(records);
+}
+
 void Search(benchmark::State& state, std::u16string keyword) {
     DataSet& d = Data();
     Measure(state, [&] {
@@ -192,24 +211,63 @@ void Path(benchmark::State& state, std::u16string keyword) {
     state.counters["pages"] = static_cast<double>(rows);
 }
 
+void First(benchmark::State& state, std::u16string keyword) {
+    DataSet& d = Data();
+    for (auto _ : state) {
+        // Times `body` as the step `name`.
+        auto step = [&state](const char* name, auto body) {
+            const Faults before = Faults::Now();
+            const auto start = std::chrono::steady_clock::now();
+            body();
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+            state.counters[std::string(name) + "_ms"] = took.count();
+            state.counters[std::string(name) + "_flt"] = static_cast<double>(Faults::Now().minor - before.minor);
+        };
+        CIndex index;
+        SearchResults results;
+        step("open", [&] {
+            if (!OpenTextPart(index, d.folder, TextPart::kFullText)) state.SkipWithError("open failed");
+        });
+        step("search", [&] {
+            results.keyword = keyword;
+            index.SearchAnd(results.keyword, true);
+        });
+        step("collect", [&] {
+            CollectResults(index.GetResultPages(), index.GetResultCounts(), &d.contents, nullptr,
+                           RowOrder::kByPageNumber, results.rows);
+        });
+        step("format", [&] { benchmark::DoNotOptimize(FormatListPage(results.rows).data()); });
+        step("compose", [&] {
+            if (results.rows.empty()) return;
+            std::vector<std::uint8_t> page;
+            index.GetHitPage(static_cast<std::int32_t>(results.rows.front().page), page, results.keyword, ScopeOf(TextPart::kFullText),
+                             true);
+            benchmark::DoNotOptimize(page.data());
+        });
+        state.counters["pages"] = static_cast<double>(results.rows.size());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     struct Stage {
         const char* name;
         void (*run)(benchmark::State&, std::u16string);
-    } stages[] = {{"open", Open},         {"search", Search},   {"collect", CollectAll},
-                  {"collect_top", CollectTop}, {"format", Format}, {"compose", Compose},
-                  {"path", Path}};
+    } stages[] = {{"open", Open},       {"contents", Contents},      {"search", Search},
+                  {"collect", CollectAll}, {"collect_top", CollectTop}, {"format", Format},
+                  {"compose", Compose}, {"path", Path},                {"first", First}};
     struct Keyword {
         const char* name;
         std::u16string text;
     } keywords[] = {{"月", u"月"}, {"明月", u"明月"}};
     for (const Keyword& keyword : keywords)
-        for (const Stage& stage : stages)
-            benchmark::RegisterBenchmark((std::string(stage.name) + "/" + keyword.name).c_str(), stage.run,
-                                         keyword.text)
-                ->Unit(benchmark::kMillisecond);
+        for (const Stage& stage : stages) {
+            auto* bench = benchmark::RegisterBenchmark((std::string(stage.name) + "/" + keyword.name).c_str(),
+                                                       stage.run, keyword.text);
+            bench->Unit(benchmark::kMillisecond);
+            if (stage.run == First) bench->Iterations(1);
+        }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/file.h"
+#include "platform/mapped_file.h"
 #include "platform/utf8.h"
 #include "search/posting_format.h"
 
@@ -114,21 +115,30 @@ CContents::CContents() {
 }
 
 bool CContents::Load(const std::filesystem::path& path, std::optional<std::uint32_t> pageCount) {
-    std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes)) return false;
+    // The file is mapped for the length of the load, not copied: a copy
+    // would be a fresh buffer as large as the file, every page of it a
+    // fault, for bytes that are decoded once and dropped.
+    platform::MappedFile file;
+    if (!file.Open(path)) return false;
+    const std::uint8_t* bytes = file.Data();
     // A trailing partial record is ignored, as are records the table or the
     // level slots have no room for.
-    std::size_t count = bytes.size() / kContentsRecordSize;
+    const std::size_t count = file.Size() / kContentsRecordSize;
     m_damage = {};
-    m_damage.tailBytes = bytes.size() % kContentsRecordSize;
+    m_damage.tailBytes = file.Size() % kContentsRecordSize;
+    // Room for every record the table can still take, at once: growing the
+    // tables record by record would copy them again and again.
+    const auto room =
+        std::min(count, static_cast<std::size_t>(kMaxRecords - std::min(m_nRecordCount, kMaxRecords)));
+    m_records.reserve(m_records.size() + room);
+    m_nodes.reserve(m_nodes.size() + room);
     ContentsNodeTag* lastInTree[kMaxLevel + 1] = {m_pRoot.get()};
     for (std::size_t i = 0; i < count; ++i) {
         if (m_nRecordCount >= kMaxRecords) {
             m_damage.surplusRecords = count - i;
             break;
         }
-        ContentsRecord record =
-            DecodeContentsRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()) + i * kContentsRecordSize);
+        ContentsRecord record = DecodeContentsRecord(bytes + i * kContentsRecordSize);
         if (record.level < 1 || record.level > kMaxLevel) {
             ++m_damage.badLevels;
             continue;

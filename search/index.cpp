@@ -1,7 +1,9 @@
 #include "search/index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <new>
 #include <string>
 
@@ -13,13 +15,19 @@
 
 namespace {
 
-bool ReadTable(const platform::ReadOnlyFile& file, std::uint64_t offset, std::size_t count,
-               std::vector<std::uint32_t>& table) {
-    std::vector<std::uint8_t> bytes(count * 4);
-    if (count > 0 && !file.ReadAt(offset, bytes.data(), bytes.size())) return false;
-    table.resize(count);
-    for (std::size_t i = 0; i < count; ++i) table[i] = postings::GetLE32(&bytes[i * 4]);
-    return true;
+// The header's tables are read where they lie in the mapping when the host
+// reads 32-bit numbers little-endian and the mapping is aligned for them: it
+// starts on a page and every table at a multiple of 4 bytes. Opening then
+// touches none of the header's pages; a search touches the few it needs.
+bool TablesUsableInPlace(const std::uint8_t* header) {
+    return std::endian::native == std::endian::little &&
+           reinterpret_cast<std::uintptr_t>(header) % alignof(std::uint32_t) == 0;
+}
+
+// Appends the `count` little-endian numbers at `offset` of `header` to `out`.
+void ConvertTable(const std::uint8_t* header, std::uint64_t offset, std::size_t count,
+                  std::vector<std::uint32_t>& out) {
+    for (std::size_t i = 0; i < count; ++i) out.push_back(postings::GetLE32(header + offset + i * 4));
 }
 
 }  // namespace
@@ -33,7 +41,12 @@ bool CIndex::Open(const std::u16string& folder, const std::u16string& baseName, 
     if (fileSet == kMainText) indexBase += u"_content";
     else if (fileSet == kAnnotations) indexBase += u"_desc";
 
-    LoadVariants(folder);
+    // The variant file is only opened here; it is read when a lookup first
+    // needs it (LoadPendingVariants).
+    m_variantGroups.clear();
+    m_variantIndex.clear();
+    m_variantFile.Open(platform::PathFromU16(folder) / "yitizi.txt");
+    m_bVariantsPending = true;
 
     m_arrPages.clear();
     m_nResultCount = 0;
@@ -63,24 +76,36 @@ bool CIndex::OpenIndexFiles(const std::u16string& folder, const std::u16string& 
         m_failure = std::move(failure);
         return false;
     };
-    platform::ReadOnlyFile header;
-    if (!header.Open(headerPath)) return fail(CannotOpen(headerPath, errno));
-    std::uint64_t size = header.Size();
+    if (!m_headerFile.Open(headerPath)) return fail(CannotOpen(headerPath, errno));
+    const std::uint64_t size = m_headerFile.Size();
     if (size < postings::kNextBlockOffset) return fail(TooShort(headerPath, size, postings::kNextBlockOffset));
-    std::uint64_t blocks = (size - postings::kNextBlockOffset) / 4;
+    const std::uint64_t blocks = (size - postings::kNextBlockOffset) / 4;
     if (blocks > 0xFFFFFFFFu)
         return fail(DamagedAt(headerPath, postings::kNextBlockOffset, u"ブロックが 2^32 個を超えています。"));
-    try {
-        // The two reserved tables are neither read nor kept: nothing uses them.
-        if (!ReadTable(header, postings::kFirstBlockOffset, postings::kIdCount, m_pFirstBlock) ||
-            !ReadTable(header, postings::kLastPageOffset, postings::kIdCount, m_pLastPage) ||
-            !ReadTable(header, postings::kNextBlockOffset, static_cast<std::size_t>(blocks), m_pNextBlock))
-            return fail(CannotOpen(headerPath, errno ? errno : EIO));
-    } catch (const std::bad_alloc&) {
-        return fail({headerPath, u"表を読むメモリが足りません。"});
+    // The size check above is the one bound of every table read: the spans
+    // end inside the mapping. The two reserved tables are not used.
+    const std::uint8_t* data = m_headerFile.Data();
+    const auto blockCount = static_cast<std::size_t>(blocks);
+    if (TablesUsableInPlace(data)) {
+        const auto* words = reinterpret_cast<const std::uint32_t*>(data);
+        m_pFirstBlock = {words + postings::kFirstBlockOffset / 4, postings::kIdCount};
+        m_pLastPage = {words + postings::kLastPageOffset / 4, postings::kIdCount};
+        m_pNextBlock = {words + postings::kNextBlockOffset / 4, blockCount};
+    } else {
+        try {
+            m_convertedTables.reserve(2 * std::size_t{postings::kIdCount} + blockCount);
+            ConvertTable(data, postings::kFirstBlockOffset, postings::kIdCount, m_convertedTables);
+            ConvertTable(data, postings::kLastPageOffset, postings::kIdCount, m_convertedTables);
+            ConvertTable(data, postings::kNextBlockOffset, blockCount, m_convertedTables);
+        } catch (const std::bad_alloc&) {
+            return fail({headerPath, u"表を読むメモリが足りません。"});
+        }
+        const std::span<const std::uint32_t> all(m_convertedTables);
+        m_pFirstBlock = all.subspan(0, postings::kIdCount);
+        m_pLastPage = all.subspan(postings::kIdCount, postings::kIdCount);
+        m_pNextBlock = all.subspan(2 * std::size_t{postings::kIdCount}, blockCount);
     }
     m_nBlockCount = static_cast<std::uint32_t>(blocks);
-    header.Close();
 
     if (!m_postingFile.Open(postingsPath)) return fail(CannotOpen(postingsPath, errno));
     // An empty postings file is an empty collection's; with lists named in
@@ -102,7 +127,9 @@ void CIndex::Close() {
     m_pFirstBlock = {};
     m_pLastPage = {};
     m_pNextBlock = {};
+    m_convertedTables = {};
     m_nBlockCount = 0;
+    m_headerFile.Close();
     m_postingFile.Close();
     m_source = PostingSource{};
     m_fileList.Close();

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/file.h"
 #include "platform/large_array.h"
 #include "platform/mapped_file.h"
 #include "search/posting_cursor.h"
@@ -68,8 +69,16 @@ public:
     std::span<const std::uint32_t> GetResultCounts() const { return m_arrCounts; }
 
     // --- Variant characters (search/variants.cpp) ---
-    // Reads <folder>/yitizi.txt into m_variantGroups (emptied first; stays
-    // empty when the file cannot be read) and builds the code-point lookup.
+    // Open empties the tables and opens <folder>/yitizi.txt (whether or not
+    // the rest of the data set opens) without reading it: the first lookup
+    // below, or search with variants, reads that file as LoadVariants does.
+    // A data set searched without variants never pays for the table. A
+    // variant file that Open cannot open gives no groups, and nothing is
+    // said about it, as before.
+    //
+    // LoadVariants reads <folder>/yitizi.txt at once into m_variantGroups
+    // (emptied first; stays empty when the file cannot be read) and builds
+    // the code-point lookup; what Open left unread is dropped.
     // Lines end at LF, empty ones take no group number; fields are split at
     // ",", empty ones skipped, and read as strtoul(field, 0, 16) reads them
     // with a 32-bit unsigned long (a CR or other junk after the digits is
@@ -122,9 +131,13 @@ public:
 
     CFileList m_fileList;
     platform::MappedFile m_postingFile;  // mapped view of the whole postings file
-    std::vector<std::uint32_t> m_pNextBlock;
-    std::vector<std::uint32_t> m_pFirstBlock;  // kIdCount entries while open
-    std::vector<std::uint32_t> m_pLastPage;    // kIdCount entries while open
+    platform::MappedFile m_headerFile;   // mapped view of the whole header file
+    // The header's tables, used where they lie in m_headerFile (or, on a host
+    // that cannot, in m_convertedTables). Their sizes are fixed by Open:
+    // every index into them is checked against them. Empty while closed.
+    std::span<const std::uint32_t> m_pNextBlock;   // m_nBlockCount entries
+    std::span<const std::uint32_t> m_pFirstBlock;  // kIdCount entries while open
+    std::span<const std::uint32_t> m_pLastPage;    // kIdCount entries while open
     std::uint32_t m_nBlockCount = 0;
 
     // Result lists can hold every page of a collection: large arrays.
@@ -132,9 +145,11 @@ public:
     PageList m_arrCounts;
     int m_nResultCount = 0;
 
-    std::vector<std::vector<std::uint32_t>> m_variantGroups;
+    // Filled by LoadVariants, or by the first lookup after Open (hence
+    // mutable: the lookups are const; one thread at a time, as everywhere).
+    mutable std::vector<std::vector<std::uint32_t>> m_variantGroups;
     // Code point -> index of the first group that holds it.
-    std::unordered_map<std::uint32_t, std::uint32_t> m_variantIndex;
+    mutable std::unordered_map<std::uint32_t, std::uint32_t> m_variantIndex;
 
 private:
     // The searches: the first word merged with `firstMode`, the rest with
@@ -144,11 +159,21 @@ private:
     // the result lists.
     void MergeResults(int mode);
     bool OpenIndexFiles(const std::u16string& folder, const std::u16string& indexBase);
+    // Reads the variant file Open mapped into the tables, once.
+    void LoadPendingVariants() const;
 
     PostingSource m_source;
+    // The header tables in host order, for a big-endian host (or a mapping
+    // not aligned for 32-bit reads); empty otherwise.
+    std::vector<std::uint32_t> m_convertedTables;
     // Scratch space of the searches, kept for its capacity.
     PageList m_wordPages, m_wordCounts, m_mergePages;
     PageList m_pageSlot;  // page -> place in the results, or 0xFFFFFFFF
     bool m_bOpen = false;
     OpenFailure m_failure;
+    // yitizi.txt as Open found it (closed when it could not be opened), and
+    // whether the tables are still to be read from it. It is read, not
+    // mapped: a text file edited in place must not fault the reader.
+    mutable platform::ReadOnlyFile m_variantFile;
+    mutable bool m_bVariantsPending = false;
 };

@@ -74,16 +74,28 @@ private:
     ResultPlace m_lastPlace;  // set only in an ordered category
 };
 
+// A listed page waiting for its row in page-number order.
+struct ListedPage {
+    std::uint32_t page;
+    std::uint32_t hits;
+    std::uint32_t number;  // the page number it is ordered by (OrderNumber)
+    ResultPlace place;
+};
+
 // A listed page's place in the order: its key and where it was listed.
 struct OrderKey {
     std::uint64_t key;
     std::uint32_t listed;
 };
 
+// The page number a listed page is ordered by: its volume's, 0 without one.
+std::uint32_t OrderNumber(std::uint32_t page, const ResultPlace& place) {
+    return place.volume ? static_cast<std::uint32_t>(PageNumberIn(page, *place.volume)) : 0u;
+}
+
 // Page numbers compare unsigned, page indexes as the rows store them
 // (signed; flipping the sign bit keeps that order in an unsigned key).
-std::uint64_t PageNumberKey(std::uint32_t page, const ResultPlace& place) {
-    const auto number = place.volume ? static_cast<std::uint32_t>(PageNumberIn(page, *place.volume)) : 0u;
+std::uint64_t PageNumberKey(std::uint32_t page, std::uint32_t number) {
     return (std::uint64_t{number} << 32) | (page ^ 0x80000000u);
 }
 
@@ -109,6 +121,64 @@ void SortByKey(platform::LargeVector<OrderKey>& keys) {
         for (const OrderKey& k : keys) scratch[start[(k.key >> shift) & 0xFF]++] = k;
         keys.swap(scratch);
     }
+}
+
+// The pages of a result list in list order, with what ordering them by page
+// number needs to know.
+struct ListedPages {
+    platform::LargeVector<ListedPage> pages;
+    std::uint32_t least = 0xFFFFFFFF, most = 0;  // their numbers' range
+    // The pages come in page index order (signed, as the rows store them),
+    // as the engine lists them.
+    bool byIndex = true;
+
+    void Clear() {
+        pages.clear();
+        least = 0xFFFFFFFF;
+        most = 0;
+        byIndex = true;
+    }
+    void Add(std::uint32_t page, std::uint32_t hits, const ResultPlace& place) {
+        const std::uint32_t number = OrderNumber(page, place);
+        if (!pages.empty() && static_cast<std::int32_t>(page) < static_cast<std::int32_t>(pages.back().page))
+            byIndex = false;
+        least = std::min(least, number);
+        most = std::max(most, number);
+        pages.push_back({page, hits, number, place});
+    }
+};
+
+// Writes to `order` the places in `listed` of its pages in page number order,
+// equal numbers in page index order and equal pages in list order.
+//
+// The engine lists pages by index, and the numbers of a collection's pages
+// span no more than its longest volume: one counting pass over the numbers
+// (stable) then gives the order in linear time. A list out of index order,
+// or numbers spread much wider than the list is long (damaged contents), is
+// sorted by the whole key instead.
+void OrderByPageNumber(const ListedPages& listed, platform::LargeVector<std::uint32_t>& order) {
+    const platform::LargeVector<ListedPage>& pages = listed.pages;
+    const std::size_t n = pages.size();
+    order.resize(n);
+    if (n == 0) return;
+    const std::uint64_t span = std::uint64_t{listed.most} - listed.least + 1;
+    if (listed.byIndex && span <= n + 65536) {
+        static thread_local platform::LargeVector<std::uint32_t> startScratch;
+        platform::LargeVector<std::uint32_t>& start = startScratch;
+        start.assign(static_cast<std::size_t>(span) + 1, 0);
+        for (const ListedPage& p : pages) ++start[p.number - listed.least + 1];
+        for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+        for (std::size_t i = 0; i < n; ++i)
+            order[start[pages[i].number - listed.least]++] = static_cast<std::uint32_t>(i);
+        return;
+    }
+    static thread_local platform::LargeVector<OrderKey> keysScratch;
+    platform::LargeVector<OrderKey>& keys = keysScratch;
+    keys.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        keys[i] = {PageNumberKey(pages[i].page, pages[i].number), static_cast<std::uint32_t>(i)};
+    SortByKey(keys);
+    for (std::size_t i = 0; i < n; ++i) order[i] = keys[i].listed;
 }
 
 // Calls visit(page, hits, place) for every page of the lists that the range
@@ -163,25 +233,22 @@ std::int64_t CollectResults(std::span<const std::uint32_t> pages, std::span<cons
     }
     // Scratch kept from one call to the next (the engine runs on one thread
     // at a time): a large result would otherwise fault in fresh memory.
-    static thread_local ResultRows foundScratch;
-    static thread_local platform::LargeVector<OrderKey> keysScratch;
+    static thread_local ListedPages foundScratch;
+    static thread_local platform::LargeVector<std::uint32_t> orderScratch;
     // Plain references: the loops below then do not look the thread's
     // variables up again at every step.
-    ResultRows& found = foundScratch;
-    platform::LargeVector<OrderKey>& keys = keysScratch;
-    found.clear();
-    keys.clear();
-    found.reserve(listed);
-    keys.reserve(listed);
-    const std::int64_t total =
-        ForEachListedPage(pages, counts, contents, range,
-                          [&](std::uint32_t page, std::uint32_t hits, const ResultPlace& place) {
-                              const auto at = static_cast<std::uint32_t>(found.size());
-                              keys.push_back({PageNumberKey(page, place), at});
-                              found.push_back({page, hits, place});
-                          });
-    SortByKey(keys);
-    for (const OrderKey& k : keys) rows.push_back(found[k.listed]);
+    ListedPages& found = foundScratch;
+    platform::LargeVector<std::uint32_t>& sorted = orderScratch;
+    found.Clear();
+    found.pages.reserve(listed);
+    const std::int64_t total = ForEachListedPage(
+        pages, counts, contents, range,
+        [&found](std::uint32_t page, std::uint32_t hits, const ResultPlace& place) { found.Add(page, hits, place); });
+    OrderByPageNumber(found, sorted);
+    for (std::uint32_t at : sorted) {
+        const ListedPage& p = found.pages[at];
+        rows.push_back({p.page, p.hits, p.place});
+    }
     return total;
 }
 

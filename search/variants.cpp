@@ -3,6 +3,7 @@
 // that holds it, built once per load.
 
 #include <limits>
+#include <string_view>
 
 #include "platform/file.h"
 #include "platform/paths.h"
@@ -66,26 +67,53 @@ bool IsSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; 
 
 }  // namespace
 
+namespace {
+
+// Reads the groups of `text` into `groups` and `lookup` (both empty).
+void ParseVariants(std::string_view text, std::vector<std::vector<std::uint32_t>>& groups,
+                   std::unordered_map<std::uint32_t, std::uint32_t>& lookup) {
+    ForEachToken(text, '\n', [&](std::string_view line) {
+        std::vector<std::uint32_t> group;
+        ForEachToken(line, ',', [&](std::string_view field) { group.push_back(ParseMember(field)); });
+        groups.push_back(std::move(group));
+    });
+    // Earlier groups claim their members first: a character listed in
+    // several groups belongs to the first, as a walk over the table finds it.
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        for (std::uint32_t member : groups[g]) lookup.try_emplace(member, static_cast<std::uint32_t>(g));
+    }
+}
+
+}  // namespace
+
 void CIndex::LoadVariants(const std::u16string& folder) {
+    // Whatever Open left to read later is superseded.
+    m_bVariantsPending = false;
+    m_variantFile.Close();
     m_variantGroups.clear();
     m_variantIndex.clear();
     std::string text;
     if (!platform::ReadWholeFile(platform::PathFromU16(folder) / "yitizi.txt", text)) return;
+    ParseVariants(text, m_variantGroups, m_variantIndex);
+}
 
-    ForEachToken(text, '\n', [&](std::string_view line) {
-        std::vector<std::uint32_t> group;
-        ForEachToken(line, ',', [&](std::string_view field) { group.push_back(ParseMember(field)); });
-        m_variantGroups.push_back(std::move(group));
-    });
-    // Earlier groups claim their members first: a character listed in
-    // several groups belongs to the first, as a walk over the table finds it.
-    for (std::size_t g = 0; g < m_variantGroups.size(); ++g) {
-        for (std::uint32_t member : m_variantGroups[g])
-            m_variantIndex.try_emplace(member, static_cast<std::uint32_t>(g));
+void CIndex::LoadPendingVariants() const {
+    if (!m_bVariantsPending) return;
+    m_bVariantsPending = false;
+    // A file Open could not open stays closed, and one that cannot be read
+    // whole now gives no groups: as LoadVariants does for such files.
+    std::string text;
+    const std::uint64_t size = m_variantFile.Size();
+    if (m_variantFile.IsOpen() && size <= text.max_size()) {
+        text.resize(static_cast<std::size_t>(size));
+        if (size == 0 || m_variantFile.ReadAt(0, text.data(), text.size()))
+            ParseVariants(text, m_variantGroups, m_variantIndex);
     }
+    m_variantFile.Close();
 }
 
 bool CIndex::FindVariantGroup(std::uint32_t codePoint, std::uint32_t* id) const {
+    LoadPendingVariants();
     auto it = m_variantIndex.find(codePoint);
     // A group past the last index ID (a variant file longer than any index
     // can be built from) has no posting list to search: the character is
@@ -96,6 +124,7 @@ bool CIndex::FindVariantGroup(std::uint32_t codePoint, std::uint32_t* id) const 
 }
 
 std::vector<std::uint32_t> CIndex::GetVariants(char16_t unit) const {
+    LoadPendingVariants();
     if (!IsSurrogate(unit)) {
         auto it = m_variantIndex.find(unit);
         if (it != m_variantIndex.end()) return m_variantGroups[it->second];

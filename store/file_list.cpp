@@ -124,20 +124,24 @@ bool CFileList::GetPageLength(std::int32_t record, std::uint32_t* length) {
     return true;
 }
 
-bool CFileList::ReadPage(std::int32_t record, std::uint8_t* buffer) {
-    std::uint32_t end = 0, length = 0;
-    if (!ReadRecordTail(record, &end, &length)) return false;
+bool CFileList::ReadContent(std::uint32_t end, std::uint32_t length, std::uint8_t* buffer) {
     if (length == 0) return true;
     if (!m_fileContent.ReadAt(end - length, buffer, length)) return false;
     for (std::uint32_t i = 0; i < length; ++i) buffer[i] ^= kContentMask;
     return true;
 }
 
+bool CFileList::ReadPage(std::int32_t record, std::uint8_t* buffer) {
+    std::uint32_t end = 0, length = 0;
+    return ReadRecordTail(record, &end, &length) && ReadContent(end, length, buffer);
+}
+
 bool CFileList::ReadPage(std::int32_t record, std::vector<std::uint8_t>& page) {
-    std::uint32_t length = 0;
-    if (!GetPageLength(record, &length)) return false;
+    // The record's tail is read once, for the length and the bytes both.
+    std::uint32_t end = 0, length = 0;
+    if (!ReadRecordTail(record, &end, &length)) return false;
     std::vector<std::uint8_t> bytes(length);
-    if (!ReadPage(record, bytes.data())) return false;
+    if (!ReadContent(end, length, bytes.data())) return false;
     page = std::move(bytes);
     return true;
 }

@@ -94,6 +94,9 @@ private:
     bool Fail(OpenFailure failure);
     std::uint64_t RecordOffset(std::int32_t record) const;
     bool ReadRecordTail(std::int32_t record, std::uint32_t* end, std::uint32_t* length);
+    // Reads and unscrambles the `length` content bytes that end at `end`
+    // (as ReadRecordTail checked them) into `buffer`.
+    bool ReadContent(std::uint32_t end, std::uint32_t length, std::uint8_t* buffer);
     // The page number written in the name of `record`; false when the name
     // has none (or no terminator within its field) or cannot be read.
     bool GetPageNumber(std::int32_t record, std::int32_t* number);

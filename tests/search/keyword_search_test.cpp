@@ -201,6 +201,56 @@ TEST(CollectResults, PageNumberOrderAgreesWithComparisonSort) {
     EXPECT_EQ(rows.back().pageNo, 65999);
 }
 
+// The order against a stable comparison sort of the rows as found, on
+// lists as the engine gives them (by page index, where a counting pass over
+// the page numbers orders them) and on lists where that pass may not serve:
+// out of index order, past 2^31 (negative as the rows store them), numbers
+// spread far wider than the list. Equal pages keep their list order (their
+// hit counts tell them apart).
+TEST(CollectResults, PageNumberOrderIsStable) {
+    // Volumes of 3, 4 and 5 pages numbered from 1, 1 and 65,000; and one of
+    // a million pages before one of five.
+    CContents c = LoadContents({{u"C", 1, 1, 12, 1},
+                                {u"B", 2, 1, 12, 1},
+                                {u"V1", 3, 1, 3, 1},
+                                {u"V2", 3, 4, 4, 1},
+                                {u"V3", 3, 8, 5, 65000}});
+    CContents far = LoadContents({{u"C", 1, 1, 1000005, 1},
+                                  {u"B", 2, 1, 1000005, 1},
+                                  {u"V1", 3, 1, 1000000, 1},
+                                  {u"V2", 3, 1000001, 5, 1}});
+    struct Case {
+        const char* what;
+        const CContents* contents;
+        std::vector<std::uint32_t> pages;
+    } cases[] = {
+        {"by index", &c, {0, 1, 2, 3, 4, 5, 6}},
+        {"by index, pages repeated", &c, {0, 0, 1, 3, 3, 3, 4, 6, 6}},
+        {"by index, outside every volume", &c, {0, 3, 12, 13, 20}},
+        {"out of index order", &c, {4, 3, 0, 6, 1, 1}},
+        {"past 2^31", &c, {0, 3, 5, 0x80000001u, 0xFFFFFFFEu}},
+        {"numbers far apart", &far, {0, 500000, 999999, 1000000, 1000002}},
+    };
+    for (const auto& k : cases) {
+        std::vector<std::uint32_t> counts(k.pages.size());
+        std::iota(counts.begin(), counts.end(), 1u);
+        std::vector<SearchNodeTag> rows, expected;
+        CollectResults(k.pages, counts, k.contents, nullptr, RowOrder::kByPageNumber, rows);
+        CollectResults(k.pages, counts, k.contents, nullptr, RowOrder::kAsFound, expected);
+        std::stable_sort(expected.begin(), expected.end(), [](const SearchNodeTag& a, const SearchNodeTag& b) {
+            const auto aNo = static_cast<std::uint32_t>(a.pageNo), bNo = static_cast<std::uint32_t>(b.pageNo);
+            return aNo != bNo ? aNo < bNo : a.pageIndex < b.pageIndex;
+        });
+        auto hitsOf = [](const std::vector<SearchNodeTag>& r) {
+            std::vector<std::int32_t> hits;
+            for (const SearchNodeTag& row : r) hits.push_back(row.hitCount);
+            return hits;
+        };
+        EXPECT_EQ(hitsOf(rows), hitsOf(expected)) << k.what;
+        EXPECT_EQ(PagesOf(rows), PagesOf(expected)) << k.what;
+    }
+}
+
 TEST(CollectResults, WithoutRangeNamesEachPageInItsTopEntry) {
     CContents c = TwoCategories();
     std::vector<SearchNodeTag> rows;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "mini_data_set.h"
 #include "search/index.h"
 #include "search/posting_format.h"
+#include "testlib/message_recorder.h"
 #include "testlib/temp_dir.h"
 
 namespace {
@@ -91,6 +94,41 @@ TEST(Variants, SurrogateHalvesFindNoGroup) {
     Load(index, dir, "D840,4E00\n");
     EXPECT_EQ(index.GetVariants(u'\xD840'), std::vector<std::uint32_t>{0xD840});
     EXPECT_EQ(index.GetVariants(u'\x4E00'), (std::vector<std::uint32_t>{0xD840, 0x4E00}));
+}
+
+// Open leaves the variant file unread until a search needs it, and that
+// search reads the file Open found: a variant file that comes or goes after
+// Open changes nothing, and none is ever a message.
+TEST(Variants, OpenDefersReadingTheFileItFound) {
+    auto remove = [](const testlib::TempDir& dir) {
+        std::error_code ec;  // a system that cannot remove an open file keeps it: the same outcome
+        std::filesystem::remove(dir.Path() / "yitizi.txt", ec);
+    };
+    auto restore = [](const testlib::TempDir& dir) { dir.Write("yitizi.txt", "4E07,842C\n"); };
+    struct Case {
+        const char* what;
+        bool atOpen;                               // yitizi.txt is there when Open runs
+        void (*afterOpen)(const testlib::TempDir&);
+        std::size_t pages;                         // pages of 万 searched with variants
+    } cases[] = {
+        {"there all along", true, nullptr, 2},
+        {"removed after Open", true, remove, 2},
+        {"written after Open", false, restore, 1},
+    };
+    for (const auto& c : cases) {
+        testlib::TempDir dir;
+        testlib::WriteMiniDataSet(dir, {u"万", u"萬", u"甲"}, {{U'万', U'萬'}});
+        if (!c.atOpen) remove(dir);
+        testlib::MessageRecorder recorder;
+        CIndex index;
+        ASSERT_TRUE(index.Open(dir.U16(), u"Index", CIndex::kFullText)) << c.what;
+        if (c.afterOpen) c.afterOpen(dir);
+        std::u16string keyword = u"万";
+        index.SearchAnd(keyword, true);
+        EXPECT_EQ(index.GetResultPages().size(), c.pages) << c.what;
+        EXPECT_EQ(index.GetVariants(u'萬').size(), c.pages) << c.what;
+        EXPECT_TRUE(recorder.messages.empty()) << c.what;
+    }
 }
 
 // The lookup built at load time against a walk over the table, on files of
