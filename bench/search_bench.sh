@@ -9,8 +9,9 @@
 #                      token per character, printing the matching rowids
 #   rg -n              printing the matching lines with their numbers
 #
-# Each time is the median of RUNS runs, with the page faults (minor + major)
-# of that run beside it (getrusage of the children). A start-up row runs
+# The cells of a row run in turn, RUNS rounds, so that they share the
+# machine's load alike; each time is the median, with the page faults
+# (minor + major) of that run beside it (getrusage of the children). A start-up row runs
 # `vellumine-search --show 5` beside a program that does nothing, built and
 # linked as vellumine-search is (startup_baseline). Then the in-process
 # query time (query_bench) and the same FTS5 query through Python's sqlite3
@@ -21,12 +22,13 @@
 # Environment:
 #   VELLUMINE_BENCH_CACHE  where the package, data sets and databases go
 #                          (default bench/.cache; not in the repository)
-#   RUNS                   runs per median (default 15)
+#   RUNS                   rounds (default 15)
 #   SCALES                 which of x1 x5 x10 (default "x1 x10")
-#   BENCH_PREBUILT=1       use BUILD_DIR/bin as it is (another builder or
-#                          engine, e.g. a build of an older commit)
-#   BENCH_DATA_SUFFIX      data sets are data-<scale><suffix>, so data sets of
-#                          two builders sit side by side (e.g. "-old")
+#   BENCH_PREBUILT=1       use BUILD_DIR/bin as it is
+#   BENCH_BEFORE=DIR       also time the programs in DIR (a build of an older
+#                          commit: its vellumine-build, vellumine-search and
+#                          query_bench) on data sets of its own builder,
+#                          data-<scale>-old, in the same rounds
 #
 # Downloads the package with npm and installs ripgrep and sqlite3 if they
 # are missing; not run by CI.
@@ -37,7 +39,6 @@ build=${1:-build-bench}
 cache=${VELLUMINE_BENCH_CACHE:-$root/bench/.cache}
 runs=${RUNS:-15}
 scales=${SCALES:-x1 x10}
-suffix=${BENCH_DATA_SUFFIX:-}
 
 command -v rg >/dev/null || apt-get install -y -qq ripgrep >/dev/null
 command -v sqlite3 >/dev/null || apt-get install -y -qq sqlite3 >/dev/null
@@ -66,23 +67,28 @@ replicate() {
   mv "$rep/dist/quantangshi.partial" "$rep/dist/quantangshi"
 }
 
+before=${BENCH_BEFORE:-}
+[ -z "$before" ] || before=$(cd "$before" && pwd)
 for name in $scales; do
   copies=${name#x}
   src=$package
   if [ "$copies" != 1 ]; then replicate "$copies"; src="$cache/replicated$copies"; fi
-  ds="$cache/data-$name$suffix"
   texts="$cache/texts-$name.txt"
-  if [ ! -f "$ds/Index-idx.h" ]; then
-    texts_arg=(); [ -f "$texts" ] || texts_arg=(--texts "$texts")
-    /usr/bin/time -f "built $ds: %e s, %M KB peak" \
-      "$bin/vellumine-build" --quiet --no-variants --books tang,song "${texts_arg[@]}" \
-      --chinese-poetry "$src" "$ds"
-  fi
+  for tag in "" ${before:+-old}; do
+    ds="$cache/data-$name$tag"
+    builder=$bin/vellumine-build; [ -n "$tag" ] && builder=$before/vellumine-build
+    if [ ! -f "$ds/Index-idx.h" ]; then
+      texts_arg=(); [ -f "$texts" ] || texts_arg=(--texts "$texts")
+      /usr/bin/time -f "built $ds: %e s, %U s user, %S s system, %M KB peak" \
+        "$builder" --quiet --no-variants --books tang,song "${texts_arg[@]}" \
+        --chinese-poetry "$src" "$ds"
+    fi
+  done
 done
 
-python3 - "$cache" "$bin" "$runs" "$suffix" $scales <<'PY'
+python3 - "$cache" "$bin" "$runs" "$before" $scales <<'PY'
 import os, resource, sqlite3, statistics, subprocess, sys, time
-cache, bin_dir, runs, suffix, scales = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5:]
+cache, bin_dir, runs, before_dir, scales = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5:]
 search = os.path.join(bin_dir, "vellumine-search")
 # label, vellumine-search arguments, rg pipeline, FTS5 query (per-character
 # tokens). NEAR stands in for the wildcards: it does not keep the order, and
@@ -103,26 +109,34 @@ def faults():
     u = resource.getrusage(resource.RUSAGE_CHILDREN)
     return u.ru_minflt + u.ru_majflt
 
-def median_run(fn, n=runs):
-    """Median wall time (ms) of fn() and the page faults of that run's children."""
-    samples = []
+def median_runs(fns, n=runs):
+    """Runs the functions in turn, n rounds (so that they share the machine's
+    load alike); for each, the median wall time (ms) and the page faults of
+    the children in that median run."""
+    samples = [[] for _ in fns]
     for _ in range(n):
-        f = faults()
-        t = time.perf_counter()
-        fn()
-        samples.append((time.perf_counter() - t, faults() - f))
-    samples.sort()
-    t, f = samples[len(samples) // 2]
-    return t * 1000, f
+        for i, fn in enumerate(fns):
+            f = faults()
+            t = time.perf_counter()
+            fn()
+            samples[i].append((time.perf_counter() - t, faults() - f))
+    result = []
+    for s in samples:
+        s.sort()
+        t, f = s[len(s) // 2]
+        result.append((t * 1000, f))
+    return result
 
 def run(args):
-    subprocess.run(args, stdout=subprocess.DEVNULL, check=True)
+    return lambda: subprocess.run(args, stdout=subprocess.DEVNULL, check=True)
 
 def run_pipeline(first, second):
-    p1 = subprocess.Popen(first, stdout=subprocess.PIPE)
-    subprocess.run(second, stdin=p1.stdout, stdout=subprocess.DEVNULL)
-    p1.stdout.close()
-    p1.wait()
+    def go():
+        p1 = subprocess.Popen(first, stdout=subprocess.PIPE)
+        subprocess.run(second, stdin=p1.stdout, stdout=subprocess.DEVNULL)
+        p1.stdout.close()
+        p1.wait()
+    return go
 
 def build_fts(name):
     db = os.path.join(cache, f"fts-{name}.sqlite")
@@ -143,8 +157,8 @@ def build_fts(name):
     print(f"built {db} in {time.perf_counter() - t:.0f} s", file=sys.stderr)
     return db
 
-def query_bench(ds):
-    out = subprocess.run([os.path.join(bin_dir, "query_bench"), "--benchmark_repetitions=5",
+def query_bench(programs, ds):
+    out = subprocess.run([os.path.join(programs, "query_bench"), "--benchmark_repetitions=5",
                           "--benchmark_report_aggregates_only=true", "--benchmark_format=csv"],
                          env={**os.environ, "VELLUMINE_BENCH_DATA": ds},
                          capture_output=True, text=True).stdout
@@ -158,10 +172,13 @@ def query_bench(ds):
 def cell(m):
     return f"{m[0]:.1f} ms ({m[1]})"
 
-print(f"vellumine-search: {search}; medians of {runs} runs; page faults (minor + major) "
-      "of the median run in parentheses; ratios: peer time / vellumine-search text time")
+print(f"vellumine-search: {search}" + (f"; before: {before_dir}" if before_dir else ""))
+print(f"Medians of {runs} rounds (each round runs every cell of a row once); page faults "
+      "(minor + major) of the median run in parentheses; ratio: peer time / vellumine-search time")
+before_cols = " before | before --json |" if before_dir else ""
 for name in scales:
-    ds = os.path.join(cache, f"data-{name}{suffix}")
+    ds = os.path.join(cache, f"data-{name}")
+    old_ds = os.path.join(cache, f"data-{name}-old")
     texts = os.path.join(cache, f"texts-{name}.txt")
     with open(texts, encoding="utf-8") as f:
         pages = chars = 0
@@ -169,37 +186,47 @@ for name in scales:
             pages += 1
             chars += len(line) - 1
     db = build_fts(name)
-    print(f"\n## {name}: {chars / 1e6:.0f} M characters, {pages} pages ({os.path.basename(ds)})\n")
-    print("| query | vellumine-search | --json | sqlite3 FTS5 | ratio | rg -n | ratio |")
-    print("|---|---|---|---|---|---|---|")
-    baseline = os.path.join(bin_dir, "startup_baseline")
-    show = median_run(lambda: run([search, "--data", ds, "--show", "5"]))
-    if os.path.exists(baseline):
-        base = median_run(lambda: run([baseline]))
-        print(f"| start-up: --show 5 / do-nothing program | {cell(show)} | | | | {cell(base)} | |")
-    else:
-        print(f"| start-up: --show 5 | {cell(show)} | | | | | |")
+    print(f"\n## {name}: {chars / 1e6:.0f} M characters, {pages} pages\n")
+    print(f"| query | vellumine-search | --json |{before_cols} sqlite3 FTS5 | ratio | rg -n | ratio |")
+    print("|---|---|---|" + ("---|---|" if before_dir else "") + "---|---|---|---|")
+
+    # Start-up: --show 5 beside a do-nothing program linked the same way.
+    fns = [run([search, "--data", ds, "--show", "5"])]
+    if before_dir:
+        fns.append(run([os.path.join(before_dir, "vellumine-search"), "--data", old_ds, "--show", "5"]))
+    fns.append(run([os.path.join(bin_dir, "startup_baseline")]))
+    m = median_runs(fns)
+    print(f"| start-up: --show 5; do-nothing program | {cell(m[0])} | |"
+          + (f" {cell(m[1])} | |" if before_dir else "") + f" | | {cell(m[-1])} | |")
+
     for label, vargs, rg, fts in queries:
-        v = median_run(lambda: run([search, "--data", ds, "--no-variants"] + vargs))
-        j = median_run(lambda: run([search, "--data", ds, "--no-variants", "--json"] + vargs))
-        sql = "select rowid from chars where chars match '" + fts.replace("'", "''") + "'"
-        s = median_run(lambda: run(["sqlite3", db, sql]))
-        if len(rg) == 1:
-            r = median_run(lambda: run(["rg"] + rg[0] + [texts]))
-        else:
-            r = median_run(lambda: run_pipeline(["rg"] + rg[0] + [texts], ["rg"] + rg[1]))
-        print(f"| {label} | {cell(v)} | {cell(j)} | {cell(s)} | {s[0] / v[0]:.1f}× "
-              f"| {cell(r)} | {r[0] / v[0]:.1f}× |")
+        fns = [run([search, "--data", ds, "--no-variants"] + vargs),
+               run([search, "--data", ds, "--no-variants", "--json"] + vargs)]
+        if before_dir:
+            old = os.path.join(before_dir, "vellumine-search")
+            fns += [run([old, "--data", old_ds, "--no-variants"] + vargs),
+                    run([old, "--data", old_ds, "--no-variants", "--json"] + vargs)]
+        fns.append(run(["sqlite3", db, "select rowid from chars where chars match '"
+                        + fts.replace("'", "''") + "'"]))
+        fns.append(run(["rg"] + rg[0] + [texts]) if len(rg) == 1
+                   else run_pipeline(["rg"] + rg[0] + [texts], ["rg"] + rg[1]))
+        m = median_runs(fns)
+        v, s, r = m[0], m[-2], m[-1]
+        print(f"| {label} | " + " | ".join(cell(x) for x in m[:-2])
+              + f" | {cell(s)} | {s[0] / v[0]:.1f}× | {cell(r)} | {r[0] / v[0]:.1f}× |")
 
     # In process: the engine's query alone beside FTS5 through Python's module.
-    inproc = query_bench(ds)
+    inproc = query_bench(bin_dir, ds)
+    old_inproc = query_bench(before_dir, old_ds) if before_dir else {}
     con = sqlite3.connect(db)
-    print("\n| query (in process) | vellumine query | FTS5 rows (Python sqlite3) | ratio |")
-    print("|---|---|---|---|")
+    print("\n| query (in process) | vellumine query |" + (" before |" if before_dir else "")
+          + " FTS5 rows (Python sqlite3) | ratio |")
+    print("|---|---|" + ("---|" if before_dir else "") + "---|---|")
     for label, _, _, fts in queries:
-        c, _ = median_run(lambda: con.execute("select rowid from chars where chars match ?",
-                                              (fts,)).fetchall())
+        (c, _), = median_runs([lambda: con.execute("select rowid from chars where chars match ?",
+                                                   (fts,)).fetchall()])
         q = inproc.get(label, float("nan"))
-        print(f"| {label} | {q:.2f} ms | {c:.2f} ms | {c / q:.1f}× |")
+        old = f" {old_inproc.get(label, float('nan')):.2f} ms |" if before_dir else ""
+        print(f"| {label} | {q:.2f} ms |{old} {c:.2f} ms | {c / q:.1f}× |")
     con.close()
 PY
