@@ -11,11 +11,16 @@
 //   format   the four column texts of list page 1 (category, book, volume,
 //            page number in decimal) as UTF-8
 //   compose  GetHitPage of the first row's page (full text, variants)
-//   path     all of the above after one another (collect without a range)
-//   first    the path once, as the first search of a program that has
-//            just opened the data set; each step's milliseconds and minor
-//            faults are counters. Run it alone, in a fresh process:
-//            desktop_search_bench --benchmark_filter='^first/月/'
+//   path_warm   search, collect and order the rows, name list page 1 (100
+//               rows), compose the first result page: on the open data set
+//               whose pages earlier iterations touched, the rows' memory
+//               reused, as for every search after the first
+//   path_first  the same on a data set opened just before (open included):
+//               the first search after opening, every page it touches
+//               faulted in (from the page cache; a cold disk is not measured)
+//   first       the first search once, step by step: each step's milliseconds
+//               and minor faults are counters. Run it alone, in a fresh
+//               process: desktop_search_bench --benchmark_filter='^first/月/'
 //
 // Each stage is reported with the result pages and the minor and major page
 // faults per iteration (getrusage). The data set is taken from
@@ -191,22 +196,38 @@ void Compose(benchmark::State& state, std::u16string keyword) {
     state.counters["anchors"] = anchors;
 }
 
-void Path(benchmark::State& state, std::u16string keyword) {
+// The desktop path after Enter: search, collect and order, name list page 1,
+// compose the first row's page. Returns the rows.
+std::size_t RunPath(CIndex& index, DataSet& d, const std::u16string& keyword, SearchResults& results) {
+    RunKeywordSearch(index, {keyword, MatchMode::kAnd, true}, &d.contents, nullptr, RowOrder::kByPageNumber,
+                     results);
+    benchmark::DoNotOptimize(FormatListPage(results.rows).data());
+    if (!results.rows.empty()) {
+        std::vector<std::uint8_t> page;
+        index.GetHitPage(static_cast<std::int32_t>(results.rows.front().page), page, results.keyword, ScopeOf(TextPart::kFullText),
+                         true);
+        benchmark::DoNotOptimize(page.data());
+    }
+    return results.rows.size();
+}
+
+void PathWarm(benchmark::State& state, std::u16string keyword) {
+    DataSet& d = Data();
+    SearchResults results;
+    RunPath(d.index, d, keyword, results);
+    std::size_t rows = 0;
+    Measure(state, [&] { rows = RunPath(d.index, d, keyword, results); });
+    state.counters["pages"] = static_cast<double>(rows);
+}
+
+void PathFirst(benchmark::State& state, std::u16string keyword) {
     DataSet& d = Data();
     std::size_t rows = 0;
     Measure(state, [&] {
         CIndex index;
         if (!OpenTextPart(index, d.folder, TextPart::kFullText)) state.SkipWithError("open failed");
-        SearchResults results =
-            RunKeywordSearch(index, {keyword, MatchMode::kAnd, true}, &d.contents, nullptr, RowOrder::kByPageNumber);
-        benchmark::DoNotOptimize(FormatListPage(results.rows).data());
-        if (!results.rows.empty()) {
-            std::vector<std::uint8_t> page;
-            index.GetHitPage(static_cast<std::int32_t>(results.rows.front().page), page, results.keyword, ScopeOf(TextPart::kFullText),
-                             true);
-            benchmark::DoNotOptimize(page.data());
-        }
-        rows = results.rows.size();
+        SearchResults results;
+        rows = RunPath(index, d, keyword, results);
     });
     state.counters["pages"] = static_cast<double>(rows);
 }
@@ -254,9 +275,10 @@ int main(int argc, char** argv) {
     struct Stage {
         const char* name;
         void (*run)(benchmark::State&, std::u16string);
-    } stages[] = {{"open", Open},       {"contents", Contents},      {"search", Search},
-                  {"collect", CollectAll}, {"collect_top", CollectTop}, {"format", Format},
-                  {"compose", Compose}, {"path", Path},                {"first", First}};
+    } stages[] = {{"open", Open},           {"contents", Contents},     {"search", Search},
+                  {"collect", CollectAll},   {"collect_top", CollectTop}, {"format", Format},
+                  {"compose", Compose},      {"path_warm", PathWarm},     {"path_first", PathFirst},
+                  {"first", First}};
     struct Keyword {
         const char* name;
         std::u16string text;

@@ -22,7 +22,8 @@ struct Query {
 
 const Query kQueries[] = {
     {"月", "月", false},           {"明月", "明月", false},
-    {"春風", "春風", false},       {"明月 AND 故鄉", "明月 故鄉", false},
+    {"春風", "春風", false},       {"長安", "長安", false},
+    {"明月 AND 故鄉", "明月 故鄉", false},
     {"明月 OR 故鄉", "明月 故鄉", true}, {"白?山", "白?山", false},
     {"明*月", "明*月", false},
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <system_error>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -523,6 +524,70 @@ bool CPostingWriter::WriteBatch(Batch& batch, std::string* error) {
     return Commit(error);
 }
 
+bool CPostingWriter::LayOutLists(std::string* error) {
+    // The new place of every block: lists in ID order, each list's blocks
+    // one after another. oldOf[n] is the block that becomes block n.
+    const auto blockCount = static_cast<std::uint32_t>(m_nextBlock.size());
+    std::vector<std::uint32_t> oldOf;
+    oldOf.reserve(blockCount);
+    std::vector<std::uint32_t> next(blockCount, kNoList);
+    for (std::uint32_t id = 0; id < kIdCount; ++id) {
+        List& list = m_lists[id];
+        if (list.firstBlock == kNoList) continue;
+        const auto first = static_cast<std::uint32_t>(oldOf.size());
+        // Every block belongs to one list, so the chains hold blockCount
+        // blocks together; the bound only guards against a writer fault.
+        for (std::uint32_t b = list.firstBlock; b != kNoList && oldOf.size() < blockCount;
+             b = m_nextBlock[b])
+            oldOf.push_back(b);
+        const auto end = static_cast<std::uint32_t>(oldOf.size());
+        for (std::uint32_t n = first; n + 1 < end; ++n) next[n] = n + 1;
+        list.firstBlock = first;
+        list.lastBlock = end - 1;
+    }
+    if (oldOf.size() != blockCount) {
+        *error = m_postingsPath.string() + ": the posting lists do not hold every block";
+        return false;
+    }
+
+    // The blocks are copied into a new file in their new order and the new
+    // file takes the old one's name. Runs of blocks that keep their order
+    // (most lists of one block, filled last and numbered in ID order) are
+    // read with one call.
+    std::filesystem::path laidOutPath = m_postingsPath;
+    laidOutPath += ".laid-out";
+    std::ofstream out(laidOutPath, std::ios::binary | std::ios::trunc);
+    m_postings.flush();
+    for (std::uint32_t n = 0; n < blockCount && m_postings && out;) {
+        const std::uint32_t runStart = n;
+        do ++n;
+        while (n < blockCount && n - runStart < kBlocksPerWrite && oldOf[n] == oldOf[n - 1] + 1);
+        m_out.resize(static_cast<std::size_t>(n - runStart) * kBlockSize);
+        m_postings.seekg(static_cast<std::streamoff>(oldOf[runStart]) * kBlockSize);
+        m_postings.read(reinterpret_cast<char*>(m_out.data()),
+                        static_cast<std::streamsize>(m_out.size()));
+        out.write(reinterpret_cast<const char*>(m_out.data()),
+                  static_cast<std::streamsize>(m_out.size()));
+    }
+    const bool readOk = static_cast<bool>(m_postings);
+    m_postings.close();
+    out.close();
+    std::error_code ec;
+    if (!readOk || m_postings.fail() || out.fail()) {
+        std::filesystem::remove(laidOutPath, ec);
+        *error = m_postingsPath.string() + (readOk ? ": write failed" : ": read back failed");
+        return false;
+    }
+    std::filesystem::rename(laidOutPath, m_postingsPath, ec);
+    if (ec) {
+        std::filesystem::remove(laidOutPath, ec);
+        *error = m_postingsPath.string() + ": cannot be replaced by its laid-out copy";
+        return false;
+    }
+    m_nextBlock = std::move(next);
+    return true;
+}
+
 bool CPostingWriter::Finish(const std::filesystem::path& headerPath, std::string* error) {
     if (!Drain(error)) return false;
     StopThread();
@@ -535,11 +600,7 @@ bool CPostingWriter::Finish(const std::filesystem::path& headerPath, std::string
         list.fill = 0;
     }
     if (!Commit(error)) return false;
-    m_postings.close();
-    if (m_postings.fail()) {
-        *error = m_postingsPath.string() + ": write failed";
-        return false;
-    }
+    if (!LayOutLists(error)) return false;
 
     std::vector<std::uint8_t> header(postings::kNextBlockOffset + 4 * m_nextBlock.size(), 0);
     for (std::uint32_t id = 0; id < kIdCount; ++id) {

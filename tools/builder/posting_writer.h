@@ -5,11 +5,17 @@
 // written list by list: its occurrences are sorted by ID (a counting sort),
 // then each ID's entries for the whole batch are appended to its current
 // block at once, so a block is touched once per batch instead of once per
-// page. The file is the one a page-at-a-time writer makes: blocks that fill
-// during a batch are numbered afterwards in the order that writer would
-// have flushed them (by page, then by the place in the page where the
-// entry's ID first occurs, a character before its group), then appended to
-// the postings file and chained in the next-block table.
+// page. Blocks that fill during a batch are numbered afterwards in the order
+// a page-at-a-time writer would have flushed them (by page, then by the
+// place in the page where the entry's ID first occurs, a character before
+// its group), then appended to the postings file and chained in the
+// next-block table.
+//
+// That order interleaves the lists. Finish lays them out again: lists in
+// ID order, each list's blocks one after another (nextBlock[b] is b + 1
+// within a list), so that reading a list walks the file forward. The blocks
+// are copied once into a new file that replaces the first; the output
+// depends only on the lists' bytes, not on batching or threads.
 //
 // Memory stays bounded as the collection grows: each ID that occurs keeps
 // only its current, partly filled 4,096-byte block, and a batch holds at
@@ -75,8 +81,9 @@ public:
     bool AddPage(std::uint32_t page, const std::vector<std::uint32_t>& characters,
                  std::string* error);
 
-    // Writes the last batch, flushes the partly filled blocks, closes the
-    // postings file and writes the header file.
+    // Writes the last batch, flushes the partly filled blocks, lays the
+    // lists out consecutively (see above), closes the postings file and
+    // writes the header file.
     bool Finish(const std::filesystem::path& headerPath, std::string* error);
 
     std::uint32_t BlockCount() const { return static_cast<std::uint32_t>(m_nextBlock.size()); }
@@ -129,6 +136,10 @@ private:
                      const std::uint64_t* fillOrders);
     bool CopyList(std::uint32_t from, std::uint32_t to, std::string* error);
     bool Commit(std::string* error);
+    // Rewrites the finished postings file with each list's blocks
+    // consecutive and renumbers the lists and the next-block table. Closes
+    // the file.
+    bool LayOutLists(std::string* error);
 
     const std::vector<std::int32_t>& m_groupOfId;
     PostingWriterOptions m_options;

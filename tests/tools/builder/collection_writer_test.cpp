@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <set>
+
 #include "build_helpers.h"
 #include "platform/file.h"
 #include "search/code_converter.h"
@@ -273,6 +276,57 @@ TEST(CollectionWriter, BatchedAndThreadedWritingGiveTheSameFiles) {
     const VariantGroups groups = TestGroups();
     for (const json& source : {RoundTripSource(), AlternatingSource()})
         CompareBatchings(source.dump(), groups);
+}
+
+// Each list's blocks are consecutive: a chain step goes to the next block,
+// every block belongs to one list, and the lists fill the postings file. In
+// both sources several lists fill blocks during the same pages (之 and 學 in
+// the long volume, 門 and 之 alternating), so blocks numbered as they fill
+// would interleave.
+TEST(CollectionWriter, ListsAreLaidOutConsecutively) {
+    const VariantGroups groups = TestGroups();
+    for (const json& source : {RoundTripSource(), AlternatingSource()}) {
+        testlib::TempDir dir;
+        ASSERT_TRUE(BuildJson(source.dump(), dir.Path(), groups).ok);
+        for (const char* base : {"Index", "Index_content", "Index_desc"}) {
+            SCOPED_TRACE(base);
+            std::string headerBytes, postingBytes;
+            ASSERT_TRUE(platform::ReadWholeFile(dir.Path() / (std::string(base) + "-idx.h"),
+                                                headerBytes));
+            ASSERT_TRUE(platform::ReadWholeFile(dir.Path() / (std::string(base) + "-idx.m"),
+                                                postingBytes));
+            const auto* header = reinterpret_cast<const std::uint8_t*>(headerBytes.data());
+            const std::size_t blocks =
+                (headerBytes.size() - postings::kNextBlockOffset) / 4;
+            ASSERT_EQ(postingBytes.size(), blocks * postings::kBlockSize);
+            auto next = [&](std::uint32_t b) {
+                return postings::GetLE32(header + postings::kNextBlockOffset + 4 * b);
+            };
+            // A group with one occurring member shares that member's list.
+            std::set<std::uint32_t> firstBlocks;
+            for (std::uint32_t id = 0; id < postings::kIdCount; ++id)
+                if (std::uint32_t b = postings::GetLE32(header + 4 * id); b != postings::kNoList)
+                    firstBlocks.insert(b);
+            std::vector<int> owner(blocks, 0);
+            std::size_t longest = 0;
+            for (std::uint32_t first : firstBlocks) {
+                std::size_t length = 0;
+                for (std::uint32_t b = first; b != postings::kNoList; b = next(b), ++length) {
+                    ASSERT_LT(b, blocks);
+                    ASSERT_EQ(owner[b]++, 0) << "block " << b << " in two lists";
+                    if (next(b) != postings::kNoList) {
+                        EXPECT_EQ(next(b), b + 1) << "block " << b;
+                    }
+                }
+                longest = std::max(longest, length);
+            }
+            EXPECT_EQ(std::count(owner.begin(), owner.end(), 1),
+                      static_cast<std::ptrdiff_t>(blocks));
+            if (std::string(base) != "Index_desc") {
+                EXPECT_GE(longest, 3u);
+            }
+        }
+    }
 }
 
 // 4,194,305 indexed characters, none repeated often enough to hit the
