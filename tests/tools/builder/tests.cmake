@@ -1,5 +1,6 @@
 vellumine_test(tools_tests
   tools/builder/build_helpers.cpp
+  tools/builder/build_command_test.cpp
   tools/builder/chinese_poetry_test.cpp
   tools/builder/collection_writer_test.cpp
   tools/builder/json_tree_test.cpp
