@@ -3,6 +3,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "tools/command_line/command_line.h"
+
 namespace {
 
 const char kUsage[] =
@@ -35,6 +37,33 @@ std::vector<std::string> SplitKeys(const std::string& text) {
     return keys;
 }
 
+// Reading stops with one of these: the help, or a bad option's message.
+struct HelpAsked {};
+struct BadOption {
+    std::string message;
+};
+
+void ReadCommandLine(int argc, char** argv, BuildCommand* command) {
+    CommandLine line(
+        [command](const std::string& word) {
+            if (word == "-h") throw HelpAsked{};
+            if (word.size() > 1 && word[0] == '-')
+                throw BadOption{"unknown option " + word + "\n" + kUsage};
+            command->operands.push_back(word);
+        },
+        [](const std::string& option) {
+            throw BadOption{option + (option == "--books" ? " needs a list of books" : " needs a file")};
+        });
+    line.AddFlag("--help", [] { throw HelpAsked{}; });
+    line.AddFlag("--chinese-poetry", [command] { command->poetry = true; });
+    line.AddValue("--books", [command](const std::string& v) { command->books = SplitKeys(v); });
+    line.AddValue("--variants", [command](const std::string& v) { command->variants = v; });
+    line.AddFlag("--no-variants", [command] { command->useVariants = false; });
+    line.AddValue("--texts", [command](const std::string& v) { command->options.textsPath = v; });
+    line.AddFlag("--quiet", [command] { command->quiet = true; });
+    line.Parse(argc, argv);
+}
+
 int Fail(std::ostream& err, const std::string& message) {
     err << "vellumine-build: " << message << "\n";
     return 1;
@@ -44,36 +73,13 @@ int Fail(std::ostream& err, const std::string& message) {
 
 int ParseBuildCommand(int argc, char** argv, BuildCommand* command, std::ostream& out,
                       std::ostream& err) {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&](std::string* out) {
-            if (i + 1 >= argc) return false;
-            *out = argv[++i];
-            return true;
-        };
-        std::string text;
-        if (arg == "--help" || arg == "-h") {
-            out << kUsage;
-            return 0;
-        } else if (arg == "--chinese-poetry") {
-            command->poetry = true;
-        } else if (arg == "--books") {
-            if (!value(&text)) return Fail(err, "--books needs a list of books");
-            command->books = SplitKeys(text);
-        } else if (arg == "--variants") {
-            if (!value(&command->variants)) return Fail(err, "--variants needs a file");
-        } else if (arg == "--no-variants") {
-            command->useVariants = false;
-        } else if (arg == "--texts") {
-            if (!value(&text)) return Fail(err, "--texts needs a file");
-            command->options.textsPath = text;
-        } else if (arg == "--quiet") {
-            command->quiet = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return Fail(err, "unknown option " + arg + "\n" + kUsage);
-        } else {
-            command->operands.push_back(arg);
-        }
+    try {
+        ReadCommandLine(argc, argv, command);
+    } catch (const HelpAsked&) {
+        out << kUsage;
+        return 0;
+    } catch (const BadOption& e) {
+        return Fail(err, e.message);
     }
     if (command->operands.size() != 2) {
         err << kUsage;
