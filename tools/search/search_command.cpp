@@ -207,7 +207,10 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
             text += "\n";
         }
         first = false;
-        if (text.size() >= kOutputPiece) flush();
+        if (text.size() >= kOutputPiece) {
+            flush();
+            if (!out) return kExitOk;  // FinishOutput reports it
+        }
     }
     if (options.json) {
         text += "]}\n";
@@ -223,4 +226,11 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
 
 int RunSearchCommand(const SearchOptions& options, std::ostream& out, std::ostream& err) {
     return options.showPage ? RunShow(options, out, err) : RunSearch(options, out, err);
+}
+
+int FinishOutput(std::ostream& out, std::ostream& err, int code) {
+    out.flush();
+    if (out) return code;
+    err << "出力を書き込めませんでした。\n";
+    return code == kExitOk ? kExitWriteError : code;
 }

@@ -6,5 +6,11 @@
 
 #include "tools/search/search_options.h"
 
-// Runs the search or the page output that `options` ask for.
+// Runs the search or the page output that `options` ask for. A search
+// stops writing rows once `out` has failed; FinishOutput then tells.
 int RunSearchCommand(const SearchOptions& options, std::ostream& out, std::ostream& err);
+
+// Flushes `out`; returns `code` if everything written to it went out, or
+// else says so on `err` and returns kExitWriteError in place of kExitOk (a
+// full disk: the output is incomplete and the run has failed).
+int FinishOutput(std::ostream& out, std::ostream& err, int code);

@@ -19,7 +19,7 @@ struct SearchOptions {
 };
 
 // Exit codes.
-enum SearchExit { kExitOk = 0, kExitBadInput = 1, kExitUsage = 2, kExitNoData = 3 };
+enum SearchExit { kExitOk = 0, kExitBadInput = 1, kExitUsage = 2, kExitNoData = 3, kExitWriteError = 4 };
 
 // Parses argv; on failure writes the reason to `err` and returns kExitUsage.
 // Returns -1 when parsing succeeded, kExitOk after --help.

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
+#include <optional>
 #include <sstream>
+#include <streambuf>
 
 #include "search/contents.h"
 #include "search/mini_data_set.h"
@@ -103,6 +106,60 @@ TEST_F(SearchCommand, ShowPage) {
     EXPECT_EQ(Run(), kExitBadInput);
     options.showPage = -1;
     EXPECT_EQ(Run(), kExitBadInput);
+}
+
+// Output that stops going out after `room` bytes, as on a full disk.
+class FullDevice : public std::streambuf {
+public:
+    explicit FullDevice(std::size_t room) : m_room(room) {}
+    std::string written;
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        const auto taken = static_cast<std::streamsize>(std::min<std::size_t>(m_room, static_cast<std::size_t>(n)));
+        written.append(s, static_cast<std::size_t>(taken));
+        m_room -= static_cast<std::size_t>(taken);
+        return taken;
+    }
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        const char ch = traits_type::to_char_type(c);
+        return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+    }
+
+private:
+    std::size_t m_room;
+};
+
+// A write that fails is a failed run, whatever the output and wherever the
+// output stops; output that fits is the same as in a string.
+TEST_F(SearchCommand, WriteErrorFailsTheRun) {
+    struct Case {
+        bool json;
+        std::optional<long long> show;
+    } outputs[] = {{false, {}}, {true, {}}, {false, 3}};
+    for (const Case& c : outputs) {
+        options.keyword = "明月";
+        options.json = c.json;
+        options.showPage = c.show;
+        ASSERT_EQ(Run(), kExitOk);
+        const std::string whole = out.str();
+        for (std::size_t room : {std::size_t{0}, std::size_t{10}, whole.size() - 1, whole.size()}) {
+            SCOPED_TRACE(whole.substr(0, 20) + " room " + std::to_string(room));
+            FullDevice device(room);
+            std::ostream stream(&device);
+            std::ostringstream errors;
+            const int code = FinishOutput(stream, errors, RunSearchCommand(options, stream, errors));
+            EXPECT_EQ(device.written, whole.substr(0, room));
+            if (room < whole.size()) {
+                EXPECT_EQ(code, kExitWriteError);
+                EXPECT_EQ(errors.str(), "出力を書き込めませんでした。\n");
+            } else {
+                EXPECT_EQ(code, kExitOk);
+                EXPECT_EQ(errors.str(), "");
+            }
+        }
+    }
 }
 
 TEST(SearchCommandOptions, Parsing) {
