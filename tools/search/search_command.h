@@ -1,5 +1,5 @@
-// vellumine-search: options and the two commands (search, show a page),
-// writing to streams so that tests can run them in-process.
+// vellumine-search: the two commands (search, show a page), writing to
+// streams so that tests can run them in-process.
 #pragma once
 
 #include <iosfwd>
