@@ -1,12 +1,12 @@
 // The builder's JSON reading. The first byte chooses (byte % 5) what reads
 // the rest of the input:
-//   0 the JsonTree, differentially against nlohmann::json: both accept or
-//     both refuse, and they agree on every value; JsonFile::Parse refuses
+//   0 the JsonDocument, differentially against nlohmann::json: both accept
+//     or both refuse, and they agree on every value; JsonFile::Parse refuses
 //     exactly what nlohmann::json refuses, with a SourceError;
 //   1 the source format reader (BuildFromJsonText), into a writer that is
 //     then abandoned;
 //   2, 3, 4 the chinese-poetry importer, the input as a 御定全唐詩 volume
-//     (read by the JsonTree), as 詩經 or as 論語 (read by nlohmann::json).
+//     (read by the JsonDocument), as 詩經 or as 論語 (read by nlohmann::json).
 // A refusal must come as a message naming the file and a place in it;
 // nothing else may escape.
 #include <filesystem>
@@ -18,7 +18,7 @@
 #include "tools/builder/chinese_poetry.h"
 #include "tools/builder/collection_writer.h"
 #include "tools/builder/json_source.h"
-#include "tools/builder/json_tree.h"
+#include "tools/builder/json_document.h"
 #include "tools/builder/json_same.h"
 
 namespace {
@@ -39,12 +39,12 @@ void Differential(const std::string& text) {
         accepted = false;
     }
     JsonFile file("f.json");
-    for (bool viaTree : {false, true}) {
-        JsonTree tree;
+    for (bool viaDocument : {false, true}) {
+        JsonDocument document;
         nlohmann::json parsed;
         bool ok = true;
         try {
-            if (viaTree) tree.Parse(text, file);
+            if (viaDocument) document.Parse(text, file);
             else parsed = file.Parse(text);
         } catch (const SourceError& e) {
             ok = false;
@@ -52,7 +52,7 @@ void Differential(const std::string& text) {
         }
         FUZZ_CHECK(ok == accepted);
         if (!ok) continue;
-        if (viaTree) FUZZ_CHECK(SameJson(tree, 0, expected));
+        if (viaDocument) FUZZ_CHECK(SameJson(document.Root(), expected));
         else FUZZ_CHECK(parsed == expected);
     }
 }

@@ -7,7 +7,7 @@
 
 #include "platform/file.h"
 #include "tools/builder/json_error.h"
-#include "tools/builder/json_tree.h"
+#include "tools/builder/json_document.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -226,29 +226,27 @@ private:
 
     // 御定全唐詩 (with biographies and notes) and 全唐詩 / 全宋詩: a volume
     // per file, 卷一 onward, a page per poem. These are most of the package,
-    // so their files are read into a JsonTree, the next one on another
-    // thread while this one's pages are written; a file that cannot be read
-    // or parsed is reported when its turn comes, as without the thread.
+    // so their files are read with simdjson, the next one on another thread
+    // while this one's pages are written (two documents take turns); a file
+    // that cannot be read or parsed is reported when its turn comes, as
+    // without the thread.
     void Poems(const std::vector<fs::path>& files, bool annotated) {
-        auto loadAsync = [this](const fs::path& file) {
-            return std::async(std::launch::async, [this, file] {
-                JsonFile reader(Relative(file));
-                std::string text;
-                if (!platform::ReadWholeFile(file, text))
-                    throw SourceError{Relative(file) + ": cannot be read"};
-                JsonTree tree;
-                tree.Parse(std::move(text), reader);
-                return tree;
+        JsonDocument documents[2];
+        auto loadAsync = [&](std::size_t f) {
+            return std::async(std::launch::async, [this, &documents, &files, f] {
+                documents[f % 2].Load(files[f], JsonFile(Relative(files[f])));
             });
         };
-        std::future<JsonTree> next;
-        if (!files.empty()) next = loadAsync(files[0]);
+        // Declared after the documents: an early end waits for the thread
+        // before they go.
+        std::future<void> next;
+        if (!files.empty()) next = loadAsync(0);
         for (std::size_t f = 0; f < files.size(); ++f) {
             const fs::path& file = files[f];
             JsonFile reader(Relative(file));
-            const JsonTree tree = next.get();
-            if (f + 1 < files.size()) next = loadAsync(files[f + 1]);
-            const JsonTree::Node entries = tree.Array(0, reader, "");
+            next.get();
+            if (f + 1 < files.size()) next = loadAsync(f + 1);
+            const JsonDocument::Array entries = JsonDocument::AsArray(documents[f % 2].Root(), reader, "");
             // 御定全唐詩 files are numbered 001 … 900 after their volumes.
             const int number = annotated ? std::stoi(file.stem().string()) : static_cast<int>(f + 1);
             if (number < 1 || number > 9999)
@@ -256,10 +254,9 @@ private:
                                   " outside 1..9,999"};
             Check(m_writer.AddVolume("卷" + ChineseNumeral(number), 1, &m_problem), file, "");
             std::size_t i = 0;
-            for (JsonTree::Node e = tree.FirstElement(entries); e != JsonTree::kNone;
-                 e = tree.NextElement(entries, e), ++i) {
-                const std::string place = Place("", i);
-                const JsonTree::Node entry = tree.Object(e, reader, place);
+            for (const JsonDocument::Value e : entries) {
+                const std::string place = Place("", i++);
+                const JsonDocument::Object entry = JsonDocument::AsObject(e, reader, place);
                 // The page is built in place, reusing the last one's memory.
                 SourcePage& page = m_page;
                 std::size_t blocks = 0;
@@ -275,30 +272,26 @@ private:
                     if (!text.empty()) block(kind, text, note);
                 };
                 auto optional = [&](const char* key) {
-                    const JsonTree::Node value = tree.Find(entry, key);
-                    return value == JsonTree::kNone
-                               ? std::string_view()
-                               : tree.String(value, reader, place + "/" + key);
+                    const auto value = JsonDocument::Find(entry, key);
+                    return value ? JsonDocument::AsString(*value, reader, place + "/" + key) : std::string_view();
                 };
                 // A string, or an array of strings; each a paragraph.
                 auto strings = [&](const char* key, bool required, bool note) {
-                    const JsonTree::Node value =
-                        required ? tree.Member(entry, reader, place, key) : tree.Find(entry, key);
-                    if (value == JsonTree::kNone) return;
+                    const auto value = required ? JsonDocument::Member(e, reader, place, key)
+                                                : JsonDocument::Find(entry, key);
+                    if (!value) return;
                     const std::string at = place + "/" + key;
-                    if (tree.TypeOf(value) == JsonTree::kString) {
-                        add(SourceBlock::kParagraph, tree.StringOf(value), note);
+                    std::string_view text;
+                    if (value->get_string().get(text) == simdjson::SUCCESS) {
+                        add(SourceBlock::kParagraph, text, note);
                         return;
                     }
-                    const JsonTree::Node list = tree.Array(value, reader, at);
                     std::size_t j = 0;
-                    for (JsonTree::Node item = tree.FirstElement(list); item != JsonTree::kNone;
-                         item = tree.NextElement(list, item), ++j)
-                        add(SourceBlock::kParagraph,
-                            tree.String(item, reader, Place(at, j)), note);
+                    for (const JsonDocument::Value item : JsonDocument::AsArray(*value, reader, at))
+                        add(SourceBlock::kParagraph, JsonDocument::AsString(item, reader, Place(at, j++)), note);
                 };
-                page.title.assign(
-                    tree.String(tree.Member(entry, reader, place, "title"), reader, place + "/title"));
+                page.title.assign(JsonDocument::AsString(JsonDocument::Member(e, reader, place, "title"), reader,
+                                                         place + "/title"));
                 block(SourceBlock::kHeading, page.title, false);  // even when empty
                 add(SourceBlock::kParagraph, optional("author"), true);
                 if (annotated) add(SourceBlock::kParagraph, optional("biography"), true);

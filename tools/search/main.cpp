@@ -7,9 +7,7 @@
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     SearchOptions options;
-    int parsed = ParseSearchOptions(argc, argv, &options, std::cout, std::cerr);
-    if (parsed >= 0) return parsed;
-    int code = RunSearchCommand(options, std::cout, std::cerr);
-    std::cout.flush();
-    return code;
+    const int parsed = ParseSearchOptions(argc, argv, &options, std::cout, std::cerr);
+    const int code = parsed >= 0 ? parsed : RunSearchCommand(options, std::cout, std::cerr);
+    return FinishOutput(std::cout, std::cerr, code);
 }

@@ -1,7 +1,6 @@
 #include "tools/search/search_command.h"
 
 #include <charconv>
-#include <cstring>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <unordered_map>
@@ -17,22 +16,6 @@
 #include "search/text_part.h"
 
 namespace {
-
-constexpr const char* kUsage =
-    "使い方: vellumine-search [オプション] キーワード\n"
-    "        vellumine-search [オプション] --show 頁索引 [--highlight キーワード]\n"
-    "\n"
-    "  --data DIR            データのフォルダ（既定: このプログラムのフォルダ）\n"
-    "  --mode and|or         語の組み合わせ（既定: and）\n"
-    "  --part full|main|notes  検索対象: 全文・正文・注釈（既定: full）\n"
-    "  --variants, --no-variants  異体字を同一視する／しない（既定: する）\n"
-    "  --within PATH         目録の範囲に限る（例: 集部/御定全唐詩/卷一）\n"
-    "  --json                JSON で出力する\n"
-    "  --show PAGE           頁索引 PAGE の頁をそのまま出力する\n"
-    "  --highlight KEYWORD   --show の頁でキーワードを強調する（アンカー数は標準エラーへ）\n"
-    "\n"
-    "キーワード: 漢字・かなの語を空白で区切る。* は 300 字までの任意の文字列、? は任意の 1 字。\n"
-    "終了コード: 0 成功、1 キーワードまたは頁の誤り、2 使い方の誤り、3 データを開けない。\n";
 
 std::string ToUtf8(std::u16string_view text) {
     std::vector<std::uint8_t> bytes;
@@ -228,7 +211,10 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
             text += "\n";
         }
         first = false;
-        if (text.size() >= kOutputPiece) flush();
+        if (text.size() >= kOutputPiece) {
+            flush();
+            if (!out) return kExitOk;  // FinishOutput reports it
+        }
     }
     if (options.json) {
         text += "]}\n";
@@ -242,96 +228,13 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
 
 }  // namespace
 
-int ParseSearchOptions(int argc, char** argv, SearchOptions* options, std::ostream& out,
-                       std::ostream& err) {
-    options->data = platform::ExecutableDir();
-    bool haveKeyword = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&](const char* name) -> const char* {
-            if (i + 1 >= argc) {
-                err << name << " には値が要ります。\n";
-                return nullptr;
-            }
-            return argv[++i];
-        };
-        if (arg == "--help" || arg == "-h") {
-            out << kUsage;
-            return kExitOk;
-        } else if (arg == "--data") {
-            const char* v = value("--data");
-            if (!v) return kExitUsage;
-            options->data = v;
-        } else if (arg == "--mode") {
-            const char* v = value("--mode");
-            if (!v) return kExitUsage;
-            if (std::strcmp(v, "and") == 0) options->orMode = false;
-            else if (std::strcmp(v, "or") == 0) options->orMode = true;
-            else {
-                err << "--mode は and か or です。\n";
-                return kExitUsage;
-            }
-        } else if (arg == "--part") {
-            const char* v = value("--part");
-            if (!v) return kExitUsage;
-            if (std::strcmp(v, "full") == 0) options->part = ScopeOf(TextPart::kFullText);
-            else if (std::strcmp(v, "main") == 0) options->part = ScopeOf(TextPart::kMainText);
-            else if (std::strcmp(v, "notes") == 0) options->part = ScopeOf(TextPart::kAnnotations);
-            else {
-                err << "--part は full・main・notes のどれかです。\n";
-                return kExitUsage;
-            }
-        } else if (arg == "--variants") {
-            options->variants = true;
-        } else if (arg == "--no-variants") {
-            options->variants = false;
-        } else if (arg == "--json") {
-            options->json = true;
-        } else if (arg == "--within") {
-            const char* v = value("--within");
-            if (!v) return kExitUsage;
-            options->within = v;
-        } else if (arg == "--show") {
-            const char* v = value("--show");
-            if (!v) return kExitUsage;
-            char* end = nullptr;
-            long long page = std::strtoll(v, &end, 10);
-            if (!*v || *end) {
-                err << "--show には頁索引（数）を与えて下さい。\n";
-                return kExitUsage;
-            }
-            options->showPage = page;
-        } else if (arg == "--highlight") {
-            const char* v = value("--highlight");
-            if (!v) return kExitUsage;
-            options->highlight = v;
-        } else if (arg == "--") {
-            if (i + 1 < argc) {
-                options->keyword = argv[++i];
-                haveKeyword = true;
-            }
-        } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
-            err << "知らないオプションです: " << arg << "\n" << kUsage;
-            return kExitUsage;
-        } else if (!haveKeyword) {
-            options->keyword = arg;
-            haveKeyword = true;
-        } else {
-            // Further words join the keyword, as if typed with spaces.
-            options->keyword += " " + arg;
-        }
-    }
-    if (options->highlight && !options->showPage) {
-        err << "--highlight は --show と一緒に使います。\n";
-        return kExitUsage;
-    }
-    if (!options->showPage && !haveKeyword) {
-        err << kUsage;
-        return kExitUsage;
-    }
-    return -1;
-}
-
 int RunSearchCommand(const SearchOptions& options, std::ostream& out, std::ostream& err) {
     return options.showPage ? RunShow(options, out, err) : RunSearch(options, out, err);
+}
+
+int FinishOutput(std::ostream& out, std::ostream& err, int code) {
+    out.flush();
+    if (out) return code;
+    err << "出力を書き込めませんでした。\n";
+    return code == kExitOk ? kExitWriteError : code;
 }

@@ -1,31 +1,16 @@
-// vellumine-search: options and the two commands (search, show a page),
-// writing to streams so that tests can run them in-process.
+// vellumine-search: the two commands (search, show a page), writing to
+// streams so that tests can run them in-process.
 #pragma once
 
-#include <filesystem>
 #include <iosfwd>
-#include <optional>
-#include <string>
 
-struct SearchOptions {
-    std::filesystem::path data;  // folder of the data set
-    bool orMode = false;         // --mode or
-    int part = 0;                // text part as its scope number (ScopeOf): 0 full, 1 main, 2 notes
-    bool variants = true;
-    bool json = false;
-    std::string within;                  // contents path, names joined with "/"
-    std::optional<long long> showPage;   // --show PAGE
-    std::optional<std::string> highlight;  // --highlight KEYWORD (with --show)
-    std::string keyword;                 // UTF-8, as typed
-};
+#include "tools/search/search_options.h"
 
-// Exit codes.
-enum SearchExit { kExitOk = 0, kExitBadInput = 1, kExitUsage = 2, kExitNoData = 3 };
-
-// Parses argv; on failure writes the reason to `err` and returns kExitUsage.
-// Returns -1 when parsing succeeded, kExitOk after --help.
-int ParseSearchOptions(int argc, char** argv, SearchOptions* options, std::ostream& out,
-                       std::ostream& err);
-
-// Runs the search or the page output that `options` ask for.
+// Runs the search or the page output that `options` ask for. A search
+// stops writing rows once `out` has failed; FinishOutput then tells.
 int RunSearchCommand(const SearchOptions& options, std::ostream& out, std::ostream& err);
+
+// Flushes `out`; returns `code` if everything written to it went out, or
+// else says so on `err` and returns kExitWriteError in place of kExitOk (a
+// full disk: the output is incomplete and the run has failed).
+int FinishOutput(std::ostream& out, std::ostream& err, int code);

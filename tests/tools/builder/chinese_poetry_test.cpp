@@ -99,8 +99,8 @@ TEST_F(MiniPackage, BadInputNamesFileAndPlace) {
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, "dist/yudingquantangshi/json/001.json: /1: missing field \"paragraphs\"");
 
-    // A number too large for a double, in a file of the tree's reader and
-    // in one of nlohmann::json's.
+    // A number too large for a double, in a file read with simdjson and in
+    // one read with nlohmann::json: nlohmann::json's message either way.
     Write("yudingquantangshi/json/001.json", "[{\"title\": \"甲\", \"paragraphs\": [\"一\"], \"x\": 1e400}]");
     result = Import({"yuding"});
     EXPECT_FALSE(result.ok);

@@ -1,37 +1,43 @@
-// Comparing a JsonTree value with nlohmann::json's reading of the same
-// text: shared by the JsonTree tests and the builder's JSON fuzz target.
+// Comparing a JsonDocument value with nlohmann::json's reading of the same
+// text: shared by the JsonDocument tests and the builder's JSON fuzz target.
 #pragma once
 
 #include <nlohmann/json.hpp>
 
-#include "tools/builder/json_tree.h"
+#include "tools/builder/json_document.h"
 
-// Whether the tree's value `n` is `value`: the same types, strings and
-// elements, and the same members (the tree looked up by each key).
-inline bool SameJson(const JsonTree& tree, JsonTree::Node n, const nlohmann::json& value) {
-    switch (value.type()) {
-        case nlohmann::json::value_t::null: return tree.TypeOf(n) == JsonTree::kNull;
-        case nlohmann::json::value_t::boolean: return tree.TypeOf(n) == JsonTree::kBoolean;
-        case nlohmann::json::value_t::string:
-            return tree.TypeOf(n) == JsonTree::kString &&
-                   tree.StringOf(n) == value.get_ref<const std::string&>();
+// Whether `value` is `expected`: the same types, strings and elements, and
+// the same members (looked up by each key as the importer looks them up).
+inline bool SameJson(JsonDocument::Value value, const nlohmann::json& expected) {
+    const char* type = JsonDocument::TypeName(value);
+    switch (expected.type()) {
+        case nlohmann::json::value_t::string: {
+            std::string_view text;
+            return value.get_string().get(text) == simdjson::SUCCESS &&
+                   text == expected.get_ref<const std::string&>();
+        }
         case nlohmann::json::value_t::array: {
-            if (tree.TypeOf(n) != JsonTree::kArray || tree.Size(n) != value.size()) return false;
-            JsonTree::Node e = tree.FirstElement(n);
-            for (const nlohmann::json& element : value) {
-                if (e == JsonTree::kNone || !SameJson(tree, e, element)) return false;
-                e = tree.NextElement(n, e);
+            JsonDocument::Array array;
+            if (value.get_array().get(array) != simdjson::SUCCESS) return false;
+            auto e = expected.begin();
+            for (const JsonDocument::Value element : array) {
+                if (e == expected.end() || !SameJson(element, *e)) return false;
+                ++e;
             }
-            return e == JsonTree::kNone;
+            return e == expected.end();
         }
         case nlohmann::json::value_t::object: {
-            if (tree.TypeOf(n) != JsonTree::kObject || tree.Size(n) != value.size()) return false;
-            for (const auto& [key, member] : value.items()) {
-                const JsonTree::Node m = tree.Find(n, key);
-                if (m == JsonTree::kNone || !SameJson(tree, m, member)) return false;
+            JsonDocument::Object object;
+            if (value.get_object().get(object) != simdjson::SUCCESS) return false;
+            for (const auto& [key, member] : expected.items()) {
+                const auto found = JsonDocument::Find(object, key);
+                if (!found || !SameJson(*found, member)) return false;
             }
+            // No member that nlohmann::json does not have.
+            for (const simdjson::dom::key_value_pair member : object)
+                if (!expected.contains(member.key)) return false;
             return true;
         }
-        default: return tree.TypeOf(n) == JsonTree::kNumber;
+        default: return std::string_view(type) == expected.type_name();
     }
 }

@@ -1,8 +1,9 @@
 vellumine_test(tools_tests
   tools/builder/build_helpers.cpp
+  tools/builder/build_command_test.cpp
   tools/builder/chinese_poetry_test.cpp
   tools/builder/collection_writer_test.cpp
-  tools/builder/json_tree_test.cpp
+  tools/builder/json_document_test.cpp
   tools/builder/page_text_test.cpp
   tools/builder/variant_groups_test.cpp
 )

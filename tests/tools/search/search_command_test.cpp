@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
+#include <optional>
 #include <sstream>
+#include <streambuf>
 
 #include "search/contents.h"
 #include "search/mini_data_set.h"
@@ -105,6 +108,60 @@ TEST_F(SearchCommand, ShowPage) {
     EXPECT_EQ(Run(), kExitBadInput);
 }
 
+// Output that stops going out after `room` bytes, as on a full disk.
+class FullDevice : public std::streambuf {
+public:
+    explicit FullDevice(std::size_t room) : m_room(room) {}
+    std::string written;
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        const auto taken = static_cast<std::streamsize>(std::min<std::size_t>(m_room, static_cast<std::size_t>(n)));
+        written.append(s, static_cast<std::size_t>(taken));
+        m_room -= static_cast<std::size_t>(taken);
+        return taken;
+    }
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        const char ch = traits_type::to_char_type(c);
+        return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+    }
+
+private:
+    std::size_t m_room;
+};
+
+// A write that fails is a failed run, whatever the output and wherever the
+// output stops; output that fits is the same as in a string.
+TEST_F(SearchCommand, WriteErrorFailsTheRun) {
+    struct Case {
+        bool json;
+        std::optional<long long> show;
+    } outputs[] = {{false, {}}, {true, {}}, {false, 3}};
+    for (const Case& c : outputs) {
+        options.keyword = "明月";
+        options.json = c.json;
+        options.showPage = c.show;
+        ASSERT_EQ(Run(), kExitOk);
+        const std::string whole = out.str();
+        for (std::size_t room : {std::size_t{0}, std::size_t{10}, whole.size() - 1, whole.size()}) {
+            SCOPED_TRACE(whole.substr(0, 20) + " room " + std::to_string(room));
+            FullDevice device(room);
+            std::ostream stream(&device);
+            std::ostringstream errors;
+            const int code = FinishOutput(stream, errors, RunSearchCommand(options, stream, errors));
+            EXPECT_EQ(device.written, whole.substr(0, room));
+            if (room < whole.size()) {
+                EXPECT_EQ(code, kExitWriteError);
+                EXPECT_EQ(errors.str(), "出力を書き込めませんでした。\n");
+            } else {
+                EXPECT_EQ(code, kExitOk);
+                EXPECT_EQ(errors.str(), "");
+            }
+        }
+    }
+}
+
 TEST(SearchCommandOptions, Parsing) {
     struct Case {
         std::vector<const char*> args;
@@ -135,6 +192,101 @@ TEST(SearchCommandOptions, Parsing) {
     ParseSearchOptions(5, const_cast<char**>(args.data()), &options, out, err);
     EXPECT_EQ(options.part, 1);
     EXPECT_EQ(options.keyword, "明月 故鄉");
+}
+
+// The command line read left to right: the first problem met is the one
+// reported, --help answers at once, and a later option overrides an
+// earlier one.
+TEST(SearchCommandOptions, MessagesOrderAndOverrides) {
+    const std::string usage =
+        "使い方: vellumine-search [オプション] キーワード\n"
+        "        vellumine-search [オプション] --show 頁索引 [--highlight キーワード]\n"
+        "\n"
+        "  --data DIR            データのフォルダ（既定: このプログラムのフォルダ）\n"
+        "  --mode and|or         語の組み合わせ（既定: and）\n"
+        "  --part full|main|notes  検索対象: 全文・正文・注釈（既定: full）\n"
+        "  --variants, --no-variants  異体字を同一視する／しない（既定: する）\n"
+        "  --within PATH         目録の範囲に限る（例: 集部/御定全唐詩/卷一）\n"
+        "  --json                JSON で出力する\n"
+        "  --show PAGE           頁索引 PAGE の頁をそのまま出力する\n"
+        "  --highlight KEYWORD   --show の頁でキーワードを強調する（アンカー数は標準エラーへ）\n"
+        "\n"
+        "キーワード: 漢字・かなの語を空白で区切る。* は 300 字までの任意の文字列、? は任意の 1 字。\n"
+        "終了コード: 0 成功、1 キーワードまたは頁の誤り、2 使い方の誤り、3 データを開けない。\n";
+    struct Case {
+        std::vector<const char*> args;
+        int result;
+        std::string out, err;
+    } cases[] = {
+        {{"--help"}, kExitOk, usage, ""},
+        {{"-h", "--bogus"}, kExitOk, usage, ""},
+        {{"--help", "--mode", "xor"}, kExitOk, usage, ""},
+        {{"--mode", "xor", "--help"}, kExitUsage, "", "--mode は and か or です。\n"},
+        {{"--part", "all", "明月"}, kExitUsage, "", "--part は full・main・notes のどれかです。\n"},
+        {{"--show", "12x"}, kExitUsage, "", "--show には頁索引（数）を与えて下さい。\n"},
+        {{"--show", ""}, kExitUsage, "", "--show には頁索引（数）を与えて下さい。\n"},
+        {{"--bogus", "--mode", "xor"}, kExitUsage, "", "知らないオプションです: --bogus\n" + usage},
+        {{"明月", "--mode", "xor", "--bogus"}, kExitUsage, "", "--mode は and か or です。\n"},
+        {{"--json", "--data"}, kExitUsage, "", "--data には値が要ります。\n"},
+        {{"--bogus", "--data"}, kExitUsage, "", "知らないオプションです: --bogus\n" + usage},
+        {{"明月", "--within"}, kExitUsage, "", "--within には値が要ります。\n"},
+        {{"--show", "1", "--highlight"}, kExitUsage, "", "--highlight には値が要ります。\n"},
+        {{"--highlight", "明月"}, kExitUsage, "", "--highlight は --show と一緒に使います。\n"},
+        {{"--json"}, kExitUsage, "", usage},
+        {{"--mode=or", "明月"}, kExitUsage, "", "知らないオプションです: --mode=or\n" + usage},
+        {{"明月", "--json=1"}, kExitUsage, "", "知らないオプションです: --json=1\n" + usage},
+        {{"--", "--bogus"}, -1, "", ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<char*> argv = {const_cast<char*>("vellumine-search")};
+        for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+        SearchOptions options;
+        std::ostringstream out, err;
+        SCOPED_TRACE(c.args.empty() ? "" : c.args[0]);
+        EXPECT_EQ(ParseSearchOptions(static_cast<int>(argv.size()), argv.data(), &options, out, err), c.result);
+        EXPECT_EQ(out.str(), c.out);
+        EXPECT_EQ(err.str(), c.err);
+    }
+
+    // What each reading leaves in the options.
+    auto parse = [](std::vector<const char*> args) {
+        std::vector<char*> argv = {const_cast<char*>("vellumine-search")};
+        for (const char* a : args) argv.push_back(const_cast<char*>(a));
+        SearchOptions options;
+        std::ostringstream out, err;
+        EXPECT_EQ(ParseSearchOptions(static_cast<int>(argv.size()), argv.data(), &options, out, err), -1)
+            << err.str();
+        return options;
+    };
+    SearchOptions o = parse({"--mode", "or", "--mode", "and", "--no-variants", "--variants", "--part", "notes",
+                             "--part", "full", "--data", "a", "--data", "b", "明月"});
+    EXPECT_FALSE(o.orMode);
+    EXPECT_TRUE(o.variants);
+    EXPECT_EQ(o.part, 0);
+    EXPECT_EQ(o.data, "b");
+    o = parse({"--variants", "--no-variants", "--json", "--within", "集部/詩", "--show", "-1", "--highlight", "月"});
+    EXPECT_FALSE(o.variants);
+    EXPECT_TRUE(o.json);
+    EXPECT_EQ(o.within, "集部/詩");
+    EXPECT_EQ(o.showPage, -1);
+    EXPECT_EQ(o.highlight, "月");
+    // A value is the next word, whatever it looks like.
+    o = parse({"--within", "--json", "--data", "-h", "明月"});
+    EXPECT_EQ(o.within, "--json");
+    EXPECT_EQ(o.data, "-h");
+    EXPECT_FALSE(o.json);
+    // Words with one dash are keyword words; "--" takes the next word as the
+    // keyword, in place of any before it, and options go on after it.
+    o = parse({"-x", "明月", "-", "-1", "-hx", "--within", "--a=b"});
+    EXPECT_EQ(o.keyword, "-x 明月 - -1 -hx");
+    EXPECT_EQ(o.within, "--a=b");
+    o = parse({"春風", "--", "--json", "明月", "--no-variants"});
+    EXPECT_EQ(o.keyword, "--json 明月");
+    EXPECT_FALSE(o.json);
+    EXPECT_FALSE(o.variants);
+    o = parse({"--show", "3", "--"});
+    EXPECT_EQ(o.keyword, "");
+    EXPECT_EQ(o.showPage, 3);
 }
 
 }  // namespace

@@ -1,0 +1,116 @@
+#include "tools/search/search_options.h"
+
+#include <cstdlib>
+#include <ostream>
+
+#include "platform/paths.h"
+#include "search/text_part.h"
+#include "tools/command_line/command_line.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "使い方: vellumine-search [オプション] キーワード\n"
+    "        vellumine-search [オプション] --show 頁索引 [--highlight キーワード]\n"
+    "\n"
+    "  --data DIR            データのフォルダ（既定: このプログラムのフォルダ）\n"
+    "  --mode and|or         語の組み合わせ（既定: and）\n"
+    "  --part full|main|notes  検索対象: 全文・正文・注釈（既定: full）\n"
+    "  --variants, --no-variants  異体字を同一視する／しない（既定: する）\n"
+    "  --within PATH         目録の範囲に限る（例: 集部/御定全唐詩/卷一）\n"
+    "  --json                JSON で出力する\n"
+    "  --show PAGE           頁索引 PAGE の頁をそのまま出力する\n"
+    "  --highlight KEYWORD   --show の頁でキーワードを強調する（アンカー数は標準エラーへ）\n"
+    "\n"
+    "キーワード: 漢字・かなの語を空白で区切る。* は 300 字までの任意の文字列、? は任意の 1 字。\n"
+    "終了コード: 0 成功、1 キーワードまたは頁の誤り、2 使い方の誤り、3 データを開けない。\n";
+
+// Reading stops with one of these: the help, or a usage error's message.
+struct HelpAsked {};
+struct UsageError {
+    std::string message;
+};
+
+// The options of the command line, set as they are read; the words that
+// are not options make the keyword.
+class SearchCommandLine {
+public:
+    explicit SearchCommandLine(SearchOptions* options)
+        : m_options(options),
+          m_line([this](const std::string& word) { Word(word); },
+                 [](const std::string& option) { throw UsageError{option + " には値が要ります。\n"}; }) {
+        m_line.SetMarkHandler([this](std::optional<std::string> next) {
+            // The word after "--" is the keyword, whatever it looks like.
+            if (!next) return;
+            m_options->keyword = *next;
+            m_haveKeyword = true;
+        });
+        m_line.AddFlag("--help", [] { throw HelpAsked{}; });
+        m_line.AddValue("--data", [this](const std::string& v) { m_options->data = v; });
+        m_line.AddValue("--mode", [this](const std::string& v) {
+            if (v == "and") m_options->orMode = false;
+            else if (v == "or") m_options->orMode = true;
+            else throw UsageError{"--mode は and か or です。\n"};
+        });
+        m_line.AddValue("--part", [this](const std::string& v) {
+            if (v == "full") m_options->part = ScopeOf(TextPart::kFullText);
+            else if (v == "main") m_options->part = ScopeOf(TextPart::kMainText);
+            else if (v == "notes") m_options->part = ScopeOf(TextPart::kAnnotations);
+            else throw UsageError{"--part は full・main・notes のどれかです。\n"};
+        });
+        m_line.AddFlag("--variants", [this] { m_options->variants = true; });
+        m_line.AddFlag("--no-variants", [this] { m_options->variants = false; });
+        m_line.AddFlag("--json", [this] { m_options->json = true; });
+        m_line.AddValue("--within", [this](const std::string& v) { m_options->within = v; });
+        m_line.AddValue("--show", [this](const std::string& v) {
+            char* end = nullptr;
+            const long long page = std::strtoll(v.c_str(), &end, 10);
+            if (v.empty() || *end) throw UsageError{"--show には頁索引（数）を与えて下さい。\n"};
+            m_options->showPage = page;
+        });
+        m_line.AddValue("--highlight", [this](const std::string& v) { m_options->highlight = v; });
+    }
+
+    // Throws HelpAsked or UsageError.
+    void Parse(int argc, char** argv) {
+        m_line.Parse(argc, argv);
+        if (m_options->highlight && !m_options->showPage)
+            throw UsageError{"--highlight は --show と一緒に使います。\n"};
+        if (!m_options->showPage && !m_haveKeyword) throw UsageError{kUsage};
+    }
+
+private:
+    void Word(const std::string& word) {
+        if (word == "-h") throw HelpAsked{};
+        if (word.size() > 1 && word[0] == '-' && word[1] == '-')
+            throw UsageError{"知らないオプションです: " + word + "\n" + kUsage};
+        if (!m_haveKeyword) {
+            m_options->keyword = word;
+            m_haveKeyword = true;
+        } else {
+            // Further words join the keyword, as if typed with spaces.
+            m_options->keyword += " " + word;
+        }
+    }
+
+    SearchOptions* m_options;
+    CommandLine m_line;
+    bool m_haveKeyword = false;
+};
+
+}  // namespace
+
+int ParseSearchOptions(int argc, char** argv, SearchOptions* options, std::ostream& out,
+                       std::ostream& err) {
+    options->data = platform::ExecutableDir();
+    try {
+        SearchCommandLine(options).Parse(argc, argv);
+    } catch (const HelpAsked&) {
+        out << kUsage;
+        return kExitOk;
+    } catch (const UsageError& e) {
+        err << e.message;
+        return kExitUsage;
+    }
+    return -1;
+}

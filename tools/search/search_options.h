@@ -1,0 +1,27 @@
+// vellumine-search: its options and how the command line gives them.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+struct SearchOptions {
+    std::filesystem::path data;  // folder of the data set
+    bool orMode = false;         // --mode or
+    int part = 0;                // text part as its scope number (ScopeOf): 0 full, 1 main, 2 notes
+    bool variants = true;
+    bool json = false;
+    std::string within;                  // contents path, names joined with "/"
+    std::optional<long long> showPage;   // --show PAGE
+    std::optional<std::string> highlight;  // --highlight KEYWORD (with --show)
+    std::string keyword;                 // UTF-8, as typed
+};
+
+// Exit codes.
+enum SearchExit { kExitOk = 0, kExitBadInput = 1, kExitUsage = 2, kExitNoData = 3, kExitWriteError = 4 };
+
+// Parses argv; on failure writes the reason to `err` and returns kExitUsage.
+// Returns -1 when parsing succeeded, kExitOk after --help.
+int ParseSearchOptions(int argc, char** argv, SearchOptions* options, std::ostream& out,
+                       std::ostream& err);
