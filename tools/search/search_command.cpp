@@ -1,6 +1,7 @@
 #include "tools/search/search_command.h"
 
 #include <charconv>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <unordered_map>
@@ -118,6 +119,43 @@ private:
     const NameForms::Forms* m_last = nullptr;
 };
 
+// Output written in pieces of about kPiece bytes: one buffer for the whole
+// of a large result would be megabytes of fresh memory to fault in and copy
+// as it grows. Texts and numbers go straight into the piece.
+class PieceWriter {
+public:
+    explicit PieceWriter(std::ostream& out) : m_out(out) {}
+    ~PieceWriter() { Flush(); }
+
+    void Put(std::string_view text) {
+        if (text.size() > kRoom - m_used) {
+            Flush();
+            if (text.size() > kRoom) {
+                m_out.write(text.data(), static_cast<std::streamsize>(text.size()));
+                return;
+            }
+        }
+        std::memcpy(m_piece + m_used, text.data(), text.size());
+        m_used += text.size();
+    }
+    template <class Number>
+    void PutNumber(Number value) {
+        if (kRoom - m_used < 24) Flush();
+        m_used = static_cast<std::size_t>(std::to_chars(m_piece + m_used, m_piece + kRoom, value).ptr - m_piece);
+    }
+    void Flush() {
+        if (m_used > 0) m_out.write(m_piece, static_cast<std::streamsize>(m_used));
+        m_used = 0;
+    }
+    bool Good() const { return static_cast<bool>(m_out); }
+
+private:
+    static constexpr std::size_t kRoom = std::size_t{1} << 16;
+    std::ostream& m_out;
+    char m_piece[kRoom];
+    std::size_t m_used = 0;
+};
+
 int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err) {
     SearchRequest request;
     request.keyword = platform::Utf8ToU16(options.keyword);
@@ -149,80 +187,62 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
 
     NameForms names;
     ColumnForms categories(names), books(names), volumes(names);
-    // The output goes out in pieces of about kOutputPiece bytes: one buffer
-    // for the whole of a large result would be megabytes of fresh memory to
-    // fault in and copy as it grows.
-    constexpr std::size_t kOutputPiece = 1 << 16;
-    std::string text;
-    text.reserve(kOutputPiece + 1024);
-    auto flush = [&] {
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        text.clear();
-    };
-    auto appendNumber = [&text](long long value) {
-        char buffer[24];
-        auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-        text.append(buffer, end);
-    };
+    PieceWriter writer(out);
     if (options.json) {
-        text += "{\"keyword\":";
-        text += JsonString(ToUtf8(results.keyword));
-        text += ",\"pages\":[";
+        writer.Put("{\"keyword\":");
+        writer.Put(JsonString(ToUtf8(results.keyword)));
+        writer.Put(",\"pages\":[");
     } else {
-        text += "頁索引\t箇所\t類別\t書名\t巻\t頁\n";
+        writer.Put("頁索引\t箇所\t類別\t書名\t巻\t頁\n");
     }
+    // The columns between the hits and the page number are the same for
+    // every row of one place: made once for each run of rows in one place.
+    ResultPlace lastPlace;
+    std::string middle;
     bool first = true;
     for (const ResultRow& row : results.rows) {
-        // The columns MakeResultRow fills, taken from the row's place.
-        const NameForms::Forms& category = categories.Of(row.place.category);
-        const NameForms::Forms& book = books.Of(row.place.book);
-        const NameForms::Forms& volume = volumes.Of(row.place.volume);
+        if (first || row.place.category != lastPlace.category || row.place.book != lastPlace.book ||
+            row.place.volume != lastPlace.volume) {
+            // The columns MakeResultRow fills, taken from the row's place.
+            const NameForms::Forms& category = categories.Of(row.place.category);
+            const NameForms::Forms& book = books.Of(row.place.book);
+            const NameForms::Forms& volume = volumes.Of(row.place.volume);
+            if (options.json)
+                middle = ",\"category\":" + category.json + ",\"book\":" + book.json + ",\"volume\":" + volume.json +
+                         ",\"number\":";
+            else
+                middle = "\t" + category.text + "\t" + book.text + "\t" + volume.text + "\t";
+            lastPlace = row.place;
+        }
         const ContentsNodeTag* inVolume = row.place.volume;
         // Page index and hits as the engine's lists hold them (unsigned).
-        const std::uint32_t page = row.page;
-        const std::uint32_t hits = row.hits;
         if (options.json) {
-            text += first ? "{\"page\":" : ",{\"page\":";
-            appendNumber(page);
-            text += ",\"hits\":";
-            appendNumber(hits);
-            text += ",\"category\":";
-            text += category.json;
-            text += ",\"book\":";
-            text += book.json;
-            text += ",\"volume\":";
-            text += volume.json;
-            text += ",\"number\":";
-            if (inVolume) appendNumber(PageNumberIn(page, *inVolume));
-            else text += "null";
-            text += "}";
+            writer.Put(first ? "{\"page\":" : ",{\"page\":");
+            writer.PutNumber(row.page);
+            writer.Put(",\"hits\":");
+            writer.PutNumber(row.hits);
+            writer.Put(middle);
+            if (inVolume) writer.PutNumber(PageNumberIn(row.page, *inVolume));
+            else writer.Put("null");
+            writer.Put("}");
         } else {
-            appendNumber(page);
-            text += "\t";
-            appendNumber(hits);
-            text += "\t";
-            text += category.text;
-            text += "\t";
-            text += book.text;
-            text += "\t";
-            text += volume.text;
-            text += "\t";
-            if (inVolume) appendNumber(PageNumberIn(page, *inVolume));
-            text += "\n";
+            writer.PutNumber(row.page);
+            writer.Put("\t");
+            writer.PutNumber(row.hits);
+            writer.Put(middle);
+            if (inVolume) writer.PutNumber(PageNumberIn(row.page, *inVolume));
+            writer.Put("\n");
         }
         first = false;
-        if (text.size() >= kOutputPiece) {
-            flush();
-            if (!out) return kExitOk;  // FinishOutput reports it
-        }
+        if (!writer.Good()) return kExitOk;  // FinishOutput reports it
     }
     if (options.json) {
-        text += "]}\n";
+        writer.Put("]}\n");
     } else {
-        text += "全部で " + std::to_string(results.rows.size()) + " 頁で、" + std::to_string(results.totalHits) +
-                " 箇所でした。\n";
+        writer.Put("全部で " + std::to_string(results.rows.size()) + " 頁で、" + std::to_string(results.totalHits) +
+                   " 箇所でした。\n");
     }
-    flush();
+    writer.Flush();
     return kExitOk;
 }
 
