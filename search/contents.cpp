@@ -6,7 +6,6 @@
 #include <iterator>
 
 #include "platform/file.h"
-#include "platform/mapped_file.h"
 #include "platform/utf8.h"
 #include "search/posting_format.h"
 
@@ -115,30 +114,54 @@ CContents::CContents() {
 }
 
 bool CContents::Load(const std::filesystem::path& path, std::optional<std::uint32_t> pageCount) {
-    // The file is mapped for the length of the load, not copied: a copy
-    // would be a fresh buffer as large as the file, every page of it a
-    // fault, for bytes that are decoded once and dropped.
-    platform::MappedFile file;
+    // The file is read a batch of records at a time into one small buffer.
+    // A copy of the whole file would be a fresh buffer as large as the file,
+    // every page of it a fault, for bytes decoded once; a mapping would fault
+    // the file's pages in again at every load.
+    platform::ReadOnlyFile file;
     if (!file.Open(path)) return false;
-    const std::uint8_t* bytes = file.Data();
+    const std::uint64_t size = file.Size();
     // A trailing partial record is ignored, as are records the table or the
     // level slots have no room for.
-    const std::size_t count = file.Size() / kContentsRecordSize;
+    const std::uint64_t count = size / kContentsRecordSize;
+    // What a failed read puts back: the tables as they were.
+    const std::size_t records = m_records.size(), nodes = m_nodes.size(), tops = m_pRoot->children.size(),
+                      orphans = m_orphans.size();
+    const int recordCount = m_nRecordCount;
+    const ContentsDamage damage = m_damage;
     m_damage = {};
-    m_damage.tailBytes = file.Size() % kContentsRecordSize;
+    m_damage.tailBytes = static_cast<std::size_t>(size % kContentsRecordSize);
     // Room for every record the table can still take, at once: growing the
     // tables record by record would copy them again and again.
-    const auto room =
-        std::min(count, static_cast<std::size_t>(kMaxRecords - std::min(m_nRecordCount, kMaxRecords)));
+    const auto room = static_cast<std::size_t>(
+        std::min<std::uint64_t>(count, kMaxRecords - std::min(m_nRecordCount, kMaxRecords)));
     m_records.reserve(m_records.size() + room);
     m_nodes.reserve(m_nodes.size() + room);
+    constexpr std::size_t kBatch = 256;  // records per read
+    std::vector<std::uint8_t> batch(kBatch * kContentsRecordSize);
     ContentsNodeTag* lastInTree[kMaxLevel + 1] = {m_pRoot.get()};
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::uint64_t i = 0; i < count; ++i) {
         if (m_nRecordCount >= kMaxRecords) {
-            m_damage.surplusRecords = count - i;
+            m_damage.surplusRecords = static_cast<std::size_t>(count - i);
             break;
         }
-        ContentsRecord record = DecodeContentsRecord(bytes + i * kContentsRecordSize);
+        if (i % kBatch == 0) {
+            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kBatch, count - i));
+            if (!file.ReadAt(i * kContentsRecordSize, batch.data(), n * kContentsRecordSize)) {
+                // The file shrank under the reader, or the system failed:
+                // as a file that cannot be read at all. This load's nodes
+                // hang only from the root, from each other or from the
+                // orphans' end, so cutting those tables back drops them all.
+                m_records.resize(records);
+                m_nodes.resize(nodes);
+                m_pRoot->children.resize(tops);
+                m_orphans.resize(orphans);
+                m_nRecordCount = recordCount;
+                m_damage = damage;
+                return false;
+            }
+        }
+        ContentsRecord record = DecodeContentsRecord(batch.data() + (i % kBatch) * kContentsRecordSize);
         if (record.level < 1 || record.level > kMaxLevel) {
             ++m_damage.badLevels;
             continue;

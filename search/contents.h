@@ -72,8 +72,8 @@ public:
 
     CContents();
 
-    // Reads `path` (mapped while Load runs). False when it cannot be opened
-    // or mapped (the tables are then empty). Surplus records (beyond slot 9,999), records whose level lies
+    // Reads `path`. False when it cannot be opened or read (the tables are
+    // then as they were: empty for a new object). Surplus records (beyond slot 9,999), records whose level lies
     // outside 1..19 and a trailing partial record are ignored.
     //
     // Every record kept has a page range that fits 32-bit page indexes, so

@@ -159,7 +159,7 @@ private:
     // the result lists.
     void MergeResults(int mode);
     bool OpenIndexFiles(const std::u16string& folder, const std::u16string& indexBase);
-    // Reads the variant file Open mapped into the tables, once.
+    // Reads the variant file Open opened into the tables, once.
     void LoadPendingVariants() const;
 
     PostingSource m_source;

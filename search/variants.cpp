@@ -65,10 +65,6 @@ std::uint32_t ParseMember(std::string_view field) {
 
 bool IsSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 
-}  // namespace
-
-namespace {
-
 // Reads the groups of `text` into `groups` and `lookup` (both empty).
 void ParseVariants(std::string_view text, std::vector<std::vector<std::uint32_t>>& groups,
                    std::unordered_map<std::uint32_t, std::uint32_t>& lookup) {
