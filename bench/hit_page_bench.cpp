@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/coding.h"
 #include "platform/paths.h"
 #include "search/code_converter.h"
 #include "search/hit_page.h"
@@ -47,8 +48,10 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-void PutLE32(std::string& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+void AppendLE32(std::string& out, std::uint32_t v) {
+    std::uint8_t bytes[4];
+    coding::PutLE32(bytes, v);
+    out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 // A data set of one page (odd page number, `cell` the text in the second
@@ -63,14 +66,14 @@ fs::path WriteOnePageDataSet(const char* folder, const std::string& cell,
     std::string content;
     for (char c : page) content.push_back(static_cast<char>(c ^ kContentMask));
     std::string directory;
-    PutLE32(directory, 1);
-    PutLE32(directory, 64);
+    AppendLE32(directory, 1);
+    AppendLE32(directory, 64);
     directory.resize(268, '\0');
     std::string name = "x\\1.htm";
     name.resize(64, '\0');
     directory += name;
-    PutLE32(directory, static_cast<std::uint32_t>(content.size()));
-    PutLE32(directory, static_cast<std::uint32_t>(content.size()));
+    AppendLE32(directory, static_cast<std::uint32_t>(content.size()));
+    AppendLE32(directory, static_cast<std::uint32_t>(content.size()));
     WriteFile(dir / "Index-fl.h", directory);
     WriteFile(dir / "Index-fl.cnt", content);
     std::string header(400000, '\xFF');

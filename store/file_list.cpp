@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string>
 
+#include "platform/coding.h"
 #include "platform/paths.h"
 #include "platform/utf8.h"
-#include "search/posting_format.h"
 #include "store/content_mask.h"
 #include "store/page_number.h"
 
-using postings::GetLE32;
+using coding::GetLE32;
 
 CFileList::~CFileList() { Close(); }
 
