@@ -21,6 +21,7 @@
 
 #include "platform/coding.h"
 #include "platform/paths.h"
+#include "platform/unicode.h"
 #include "search/code_converter.h"
 #include "search/hit_page.h"
 #include "search/index.h"
@@ -33,14 +34,7 @@ namespace fs = std::filesystem;
 
 std::u32string DecodeUtf8(std::string_view s) {
     std::u32string out;
-    for (std::size_t i = 0; i < s.size();) {
-        auto b = static_cast<unsigned char>(s[i]);
-        int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        char32_t c = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
-        for (int k = 1; k < n && i + k < s.size(); ++k) c = (c << 6) | (s[i + k] & 0x3F);
-        out.push_back(c);
-        i += n;
-    }
+    unicode::ForEachCodePoint(s, [&](std::uint32_t c) { out.push_back(c); });
     return out;
 }
 

@@ -2,5 +2,6 @@ target_sources(vellumine_engine PRIVATE
   platform/file.cpp
   platform/mapped_file.cpp
   platform/paths.cpp
+  platform/unicode.cpp
   platform/utf8.cpp
 )

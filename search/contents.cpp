@@ -7,6 +7,7 @@
 
 #include "platform/coding.h"
 #include "platform/file.h"
+#include "platform/unicode.h"
 #include "platform/utf8.h"
 
 using coding::GetLE16;
@@ -55,7 +56,7 @@ void EncodeContentsRecord(const ContentsRecord& record, std::uint8_t* bytes) {
     std::memset(bytes, 0, kContentsRecordSize);
     std::size_t n = std::min(record.name.size(), kContentsNameUnits - 1);
     // Never keep half of a surrogate pair.
-    if (n > 0 && n < record.name.size() && record.name[n - 1] >= 0xD800 && record.name[n - 1] <= 0xDBFF)
+    if (n > 0 && n < record.name.size() && unicode::IsHighSurrogate(record.name[n - 1]))
         --n;
     for (std::size_t i = 0; i < n; ++i) {
         PutLE16(bytes + 2 * i, record.name[i]);

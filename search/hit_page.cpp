@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/unicode.h"
 #include "search/code_converter.h"
 #include "search/index.h"
 #include "search/variant_spelling.h"
@@ -246,7 +247,7 @@ private:
         std::size_t from = std::max(literal, word.size() > kLiteralWindow ? word.size() - kLiteralWindow : 0);
         // A low surrogate cut from its partner would be written as a
         // character of its own, which the literal does not hold.
-        if (from > literal && word[from] >= 0xDC00 && word[from] <= 0xDFFF) ++from;
+        if (from > literal && unicode::IsLowSurrogate(word[from])) ++from;
         m_utf8.clear();
         // A high surrogate at the end is left out until its partner comes:
         // the bytes so far are still a piece of the literal's bytes.

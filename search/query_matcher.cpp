@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/unicode.h"
 #include "search/code_converter.h"
 #include "search/index.h"
 #include "search/posting_format.h"
@@ -14,9 +15,6 @@ constexpr std::uint32_t kMaxStarGap = 300;  // characters a "*" may span
 constexpr char16_t kSpace = u' ';
 constexpr char16_t kIdeographicSpace = u'\u3000';
 constexpr char16_t kFullWidthQuestion = u'\uFF1F';
-
-bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 // One character of the pattern with its posting list.
 struct Term {
@@ -143,7 +141,7 @@ std::uint32_t CountPageMatches(WordPattern& w, bool* damaged) {
 
 // The code point at `word[i]` and the number of units it takes.
 std::uint32_t CodePointAt(std::u16string_view word, std::size_t i, std::size_t* units) {
-    if (IsHigh(word[i]) && i + 1 < word.size() && IsLow(word[i + 1])) {
+    if (unicode::IsHighSurrogate(word[i]) && i + 1 < word.size() && unicode::IsLowSurrogate(word[i + 1])) {
         const char16_t* src = word.data() + i;
         std::uint32_t cp = 0;
         std::uint32_t* dst = &cp;

@@ -6,6 +6,7 @@
 
 #include "platform/file.h"
 #include "platform/paths.h"
+#include "platform/unicode.h"
 #include "search/index.h"
 #include "search/posting_format.h"
 #include "search/variant_spelling.h"
@@ -62,8 +63,6 @@ std::uint32_t ParseMember(std::string_view field) {
     return negative ? 0u - result : result;
 }
 
-bool IsSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
-
 }  // namespace
 
 void CIndex::LoadVariants(const std::u16string& folder) {
@@ -96,7 +95,7 @@ bool CIndex::FindVariantGroup(std::uint32_t codePoint, std::uint32_t* id) const 
 }
 
 std::vector<std::uint32_t> CIndex::GetVariants(char16_t unit) const {
-    if (!IsSurrogate(unit)) {
+    if (!unicode::IsSurrogate(unit)) {
         auto it = m_variantIndex.find(unit);
         if (it != m_variantIndex.end()) return m_variantGroups[it->second];
     }
@@ -124,15 +123,8 @@ void CIndex::ExpandVariants(std::u16string_view keyword, std::vector<std::u16str
 
 bool AppendSpellingMember(std::uint32_t member, std::u16string& spelling) {
     if (member == 0) return false;
-    if (member <= 0xFFFF) {
-        spelling.push_back(static_cast<char16_t>(member));
-    } else if (member <= 0x10FFFF) {
-        std::uint32_t v = member - 0x10000;
-        spelling.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
-        spelling.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
-    } else {
-        return false;
-    }
+    if (member > unicode::kMaxCodePoint) return false;
+    unicode::AppendUtf16(spelling, member);
     return true;
 }
 

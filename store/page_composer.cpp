@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "search/code_converter.h"
+#include "platform/unicode.h"
 #include "store/file_list.h"
 #include "store/page_number.h"
 
@@ -125,7 +125,7 @@ void HitPageBuilder::Start(std::vector<std::uint8_t> storedPage, int cellSelecto
 
 void HitPageBuilder::AddKeyword(std::u16string_view keyword) {
     std::vector<std::uint8_t> utf8;
-    CCodeConverter::Utf16ToUtf8(keyword, utf8, CCodeConverter::kLenient);
+    unicode::AppendUtf16AsUtf8(keyword, /*lenient=*/true, utf8);  // as CCodeConverter, kLenient
     AddKeywordUtf8(ByteString(utf8.begin(), utf8.end()));
 }
 

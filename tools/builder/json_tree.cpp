@@ -1,5 +1,7 @@
 #include "tools/builder/json_tree.h"
 
+#include "platform/unicode.h"
+
 namespace {
 
 constexpr int kMaxDepth = 64;
@@ -7,26 +9,6 @@ constexpr int kMaxDepth = 64;
 // given twice compares each key with those before it).
 constexpr std::uint32_t kMaxMembers = 32;
 constexpr int kMaxDigits = 18;
-
-// Length of the UTF-8 sequence of 2 to 4 bytes at `p` (`left` bytes
-// available), or 0 when it is not well formed (RFC 3629, as nlohmann::json
-// checks it).
-std::size_t Utf8SequenceLength(const unsigned char* p, std::size_t left) {
-    auto in = [&](std::size_t k, unsigned lo, unsigned hi) {
-        return k < left && p[k] >= lo && p[k] <= hi;
-    };
-    const unsigned b0 = p[0];
-    if (b0 >= 0xC2 && b0 <= 0xDF) return in(1, 0x80, 0xBF) ? 2 : 0;
-    if (b0 == 0xE0) return in(1, 0xA0, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
-    if ((b0 >= 0xE1 && b0 <= 0xEC) || b0 == 0xEE || b0 == 0xEF)
-        return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
-    if (b0 == 0xED) return in(1, 0x80, 0x9F) && in(2, 0x80, 0xBF) ? 3 : 0;
-    if (b0 == 0xF0) return in(1, 0x90, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
-    if (b0 >= 0xF1 && b0 <= 0xF3)
-        return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
-    if (b0 == 0xF4) return in(1, 0x80, 0x8F) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
-    return 0;
-}
 
 }  // namespace
 
@@ -103,7 +85,8 @@ bool JsonTree::ReadString() {
             i += 2;
             segment = i;
         } else {
-            const std::size_t length = Utf8SequenceLength(t + i, n - i);
+            std::uint32_t codePoint = 0;  // well formed as nlohmann::json checks it (RFC 3629)
+            const std::size_t length = unicode::DecodeUtf8(std::string_view(m_text).substr(i), &codePoint);
             if (length == 0) return false;
             i += length;
         }
