@@ -1,4 +1,4 @@
-target_sources(vellumine_engine PRIVATE
+target_sources(vellumine_platform PRIVATE
   platform/file.cpp
   platform/mapped_file.cpp
   platform/paths.cpp
