@@ -1,11 +1,10 @@
-// Keyword checking, word matching over the posting lists, and merging of
-// the words' pages into the result lists.
+#include "search/query_matcher.h"
+
 #include <algorithm>
 #include <array>
 
 #include "platform/unicode.h"
 #include "search/code_converter.h"
-#include "search/index.h"
 #include "search/posting_format.h"
 
 namespace {
@@ -180,7 +179,7 @@ bool NormaliseWord(std::u16string_view word, std::u16string* out) {
 
 }  // namespace
 
-int CIndex::CountWords(std::u16string_view keyword) {
+int QueryMatcher::CountWords(std::u16string_view keyword) {
     int words = 0;
     bool inWord = false;
     for (char16_t c : keyword) {
@@ -197,15 +196,15 @@ int CIndex::CountWords(std::u16string_view keyword) {
     return words;
 }
 
-int CIndex::SearchAnd(std::u16string& keyword, bool variants) {
+int QueryMatcher::SearchAnd(std::u16string& keyword, bool variants) {
     return SearchWords(keyword, variants, kReplace, kMergeAnd);
 }
 
-int CIndex::SearchOr(std::u16string& keyword, bool variants) {
+int QueryMatcher::SearchOr(std::u16string& keyword, bool variants) {
     return SearchWords(keyword, variants, kMergeOr, kMergeOr);
 }
 
-int CIndex::SearchWords(std::u16string& keyword, bool variants, int firstMode, int laterMode) {
+int QueryMatcher::SearchWords(std::u16string& keyword, bool variants, int firstMode, int laterMode) {
     if (CountWords(keyword) == 0) return 0;
     m_arrPages.clear();
     m_arrCounts.clear();
@@ -230,7 +229,7 @@ int CIndex::SearchWords(std::u16string& keyword, bool variants, int firstMode, i
     return total;
 }
 
-int CIndex::MatchWord(std::u16string_view word, int mode, bool variants) {
+int QueryMatcher::MatchWord(std::u16string_view word, int mode, bool variants) {
     // The word's hit pages and counts, in vectors kept across searches so
     // that a large result does not allocate and fault in new memory each time.
     std::vector<std::uint32_t>& hitPages = m_wordPages;
@@ -242,7 +241,7 @@ int CIndex::MatchWord(std::u16string_view word, int mode, bool variants) {
     static_assert(kCapacity >= 2);
     WordPattern w;
     std::u16string normal;
-    bool searchable = m_bOpen && NormaliseWord(word, &normal);
+    bool searchable = IsOpen() && NormaliseWord(word, &normal);
     std::uint32_t segmentStart = 0;
     // NormaliseWord keeps at most kCapacity - 1 units, so there are never
     // more terms or segments than the arrays hold.
@@ -319,7 +318,7 @@ int CIndex::MatchWord(std::u16string_view word, int mode, bool variants) {
     return m_nResultCount;
 }
 
-void CIndex::MergeResults(int mode) {
+void QueryMatcher::MergeResults(int mode) {
     const std::vector<std::uint32_t>& pages = m_wordPages;
     const std::vector<std::uint32_t>& counts = m_wordCounts;
     const auto existing = static_cast<std::size_t>(m_nResultCount);
@@ -335,7 +334,7 @@ void CIndex::MergeResults(int mode) {
     // (every page index is below the page count), filled for the results
     // and cleared again afterwards, keeps the merge linear.
     constexpr std::uint32_t kAbsent = 0xFFFFFFFF;
-    if (m_pageSlot.size() < m_fileList.m_nPageCount) m_pageSlot.assign(m_fileList.m_nPageCount, kAbsent);
+    if (m_pageSlot.size() < GetPageCount()) m_pageSlot.assign(GetPageCount(), kAbsent);
     for (std::size_t i = 0; i < existing; ++i)
         if (m_arrPages[i] < m_pageSlot.size()) m_pageSlot[m_arrPages[i]] = static_cast<std::uint32_t>(i);
     auto slotOf = [&](std::uint32_t page) { return page < m_pageSlot.size() ? m_pageSlot[page] : kAbsent; };

@@ -1,13 +1,10 @@
-// The variant table: groups of characters that a search may treat as one,
-// read from yitizi.txt, with a lookup from code point to the first group
-// that holds it, built once per load.
+#include "search/variants.h"
 
 #include <limits>
 
 #include "platform/file.h"
 #include "platform/paths.h"
 #include "platform/unicode.h"
-#include "search/index.h"
 #include "search/posting_format.h"
 #include "search/variant_spelling.h"
 
@@ -65,7 +62,7 @@ std::uint32_t ParseMember(std::string_view field) {
 
 }  // namespace
 
-void CIndex::LoadVariants(const std::u16string& folder) {
+void VariantTable::LoadVariants(const std::u16string& folder) {
     m_variantGroups.clear();
     m_variantIndex.clear();
     std::string text;
@@ -84,7 +81,7 @@ void CIndex::LoadVariants(const std::u16string& folder) {
     }
 }
 
-bool CIndex::FindVariantGroup(std::uint32_t codePoint, std::uint32_t* id) const {
+bool VariantTable::FindVariantGroup(std::uint32_t codePoint, std::uint32_t* id) const {
     auto it = m_variantIndex.find(codePoint);
     // A group past the last index ID (a variant file longer than any index
     // can be built from) has no posting list to search: the character is
@@ -94,7 +91,7 @@ bool CIndex::FindVariantGroup(std::uint32_t codePoint, std::uint32_t* id) const 
     return true;
 }
 
-std::vector<std::uint32_t> CIndex::GetVariants(char16_t unit) const {
+std::vector<std::uint32_t> VariantTable::GetVariants(char16_t unit) const {
     if (!unicode::IsSurrogate(unit)) {
         auto it = m_variantIndex.find(unit);
         if (it != m_variantIndex.end()) return m_variantGroups[it->second];
@@ -102,7 +99,7 @@ std::vector<std::uint32_t> CIndex::GetVariants(char16_t unit) const {
     return {unit};
 }
 
-void CIndex::ExpandVariants(std::u16string_view keyword, std::vector<std::u16string>& spellings) const {
+void VariantTable::ExpandVariants(std::u16string_view keyword, std::vector<std::u16string>& spellings) const {
     spellings.clear();
     std::vector<std::vector<std::u16string>> alternatives;
     alternatives.reserve(keyword.size());
@@ -128,9 +125,9 @@ bool AppendSpellingMember(std::uint32_t member, std::u16string& spelling) {
     return true;
 }
 
-std::vector<std::u16string> SpellingAlternatives(const CIndex& index, char16_t unit) {
+std::vector<std::u16string> SpellingAlternatives(const VariantTable& table, char16_t unit) {
     std::vector<std::u16string> alternatives;
-    for (std::uint32_t member : index.GetVariants(unit)) {
+    for (std::uint32_t member : table.GetVariants(unit)) {
         std::u16string written;
         if (member == unit) {
             written.push_back(unit);  // the unit itself, whatever it is
