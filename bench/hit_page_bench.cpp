@@ -173,7 +173,7 @@ private:
         std::vector<Page> pages;
         for (std::uint32_t r = 0; r < index.GetPageCount(); ++r) {
             HitPageBuilder builder;
-            if (index.m_fileList.StartHitPage(static_cast<std::int32_t>(r), 0, builder))
+            if (StartHitPage(index.m_fileList, static_cast<std::int32_t>(r), 0, builder))
                 pages.push_back({static_cast<std::int32_t>(r), builder.CellText()});
         }
         std::sort(pages.begin(), pages.end(), [](const Page& a, const Page& b) { return a.cell.size() < b.cell.size(); });

@@ -273,7 +273,7 @@ int BuildVariantHitPage(CIndex& index, std::int32_t record, std::vector<std::uin
                         SpellingWalk walk) {
     if (keyword.empty()) return 0;
     HitPageBuilder builder;
-    if (!index.m_fileList.StartHitPage(record, scope, builder)) return 0;
+    if (!StartHitPage(index.m_fileList, record, scope, builder)) return 0;
     const Expansion e = Expand(index, keyword);
     maxSpellings = std::max<std::uint64_t>(maxSpellings, 1);  // the first spelling always counts
 
@@ -285,7 +285,7 @@ int BuildVariantHitPage(CIndex& index, std::int32_t record, std::vector<std::uin
             // A pass changed the cell in a way that could let an omitted
             // spelling match after all (markup matched inside a tag that
             // holds a cell tag, say): start again without omissions.
-            if (!done && !index.m_fileList.StartHitPage(record, scope, builder)) return 0;
+            if (!done && !StartHitPage(index.m_fileList, record, scope, builder)) return 0;
         }
     }
     if (!done) WalkPlain(e, maxSpellings, builder);
@@ -294,6 +294,6 @@ int BuildVariantHitPage(CIndex& index, std::int32_t record, std::vector<std::uin
 
 int CIndex::GetHitPage(std::int32_t record, std::vector<std::uint8_t>& page,
                        const std::u16string& keyword, int scope, bool variants) {
-    if (!variants || keyword.empty()) return m_fileList.BuildHitPage(record, page, keyword, scope);
+    if (!variants || keyword.empty()) return BuildHitPage(m_fileList, record, page, keyword, scope);
     return BuildVariantHitPage(*this, record, page, keyword, scope, kMaxHitSpellings);
 }
