@@ -19,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/coding.h"
 #include "platform/paths.h"
+#include "platform/unicode.h"
 #include "search/code_converter.h"
 #include "search/hit_page.h"
 #include "search/index.h"
@@ -32,14 +34,7 @@ namespace fs = std::filesystem;
 
 std::u32string DecodeUtf8(std::string_view s) {
     std::u32string out;
-    for (std::size_t i = 0; i < s.size();) {
-        auto b = static_cast<unsigned char>(s[i]);
-        int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        char32_t c = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
-        for (int k = 1; k < n && i + k < s.size(); ++k) c = (c << 6) | (s[i + k] & 0x3F);
-        out.push_back(c);
-        i += n;
-    }
+    unicode::ForEachCodePoint(s, [&](std::uint32_t c) { out.push_back(c); });
     return out;
 }
 
@@ -47,8 +42,10 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-void PutLE32(std::string& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+void AppendLE32(std::string& out, std::uint32_t v) {
+    std::uint8_t bytes[4];
+    coding::PutLE32(bytes, v);
+    out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 // A data set of one page (odd page number, `cell` the text in the second
@@ -63,14 +60,14 @@ fs::path WriteOnePageDataSet(const char* folder, const std::string& cell,
     std::string content;
     for (char c : page) content.push_back(static_cast<char>(c ^ kContentMask));
     std::string directory;
-    PutLE32(directory, 1);
-    PutLE32(directory, 64);
+    AppendLE32(directory, 1);
+    AppendLE32(directory, 64);
     directory.resize(268, '\0');
     std::string name = "x\\1.htm";
     name.resize(64, '\0');
     directory += name;
-    PutLE32(directory, static_cast<std::uint32_t>(content.size()));
-    PutLE32(directory, static_cast<std::uint32_t>(content.size()));
+    AppendLE32(directory, static_cast<std::uint32_t>(content.size()));
+    AppendLE32(directory, static_cast<std::uint32_t>(content.size()));
     WriteFile(dir / "Index-fl.h", directory);
     WriteFile(dir / "Index-fl.cnt", content);
     std::string header(400000, '\xFF');
@@ -176,7 +173,7 @@ private:
         std::vector<Page> pages;
         for (std::uint32_t r = 0; r < index.GetPageCount(); ++r) {
             HitPageBuilder builder;
-            if (index.m_fileList.StartHitPage(static_cast<std::int32_t>(r), 0, builder))
+            if (StartHitPage(index.m_fileList, static_cast<std::int32_t>(r), 0, builder))
                 pages.push_back({static_cast<std::int32_t>(r), builder.CellText()});
         }
         std::sort(pages.begin(), pages.end(), [](const Page& a, const Page& b) { return a.cell.size() < b.cell.size(); });

@@ -5,24 +5,27 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/coding.h"
 #include "platform/file.h"
+#include "platform/unicode.h"
 #include "platform/utf8.h"
-#include "search/posting_format.h"
 
-using postings::GetLE32;
-using postings::PutLE32;
+using coding::GetLE16;
+using coding::GetLE32;
+using coding::PutLE16;
+using coding::PutLE32;
 
 ContentsRecord DecodeContentsRecord(const std::uint8_t* bytes) {
     ContentsRecord record;
     for (std::size_t i = 0; i < kContentsNameUnits; ++i) {
-        auto unit = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        auto unit = static_cast<char16_t>(GetLE16(bytes + 2 * i));
         if (unit == 0) break;
         record.name.push_back(unit);
     }
     record.level = static_cast<std::int32_t>(GetLE32(bytes + 200));
     record.docID = static_cast<std::int32_t>(GetLE32(bytes + 204));
     record.docNo = static_cast<std::int32_t>(GetLE32(bytes + 208));
-    record.curFileName = static_cast<std::uint16_t>(bytes[212] | (bytes[213] << 8));
+    record.curFileName = GetLE16(bytes + 212);
     return record;
 }
 
@@ -53,17 +56,15 @@ void EncodeContentsRecord(const ContentsRecord& record, std::uint8_t* bytes) {
     std::memset(bytes, 0, kContentsRecordSize);
     std::size_t n = std::min(record.name.size(), kContentsNameUnits - 1);
     // Never keep half of a surrogate pair.
-    if (n > 0 && n < record.name.size() && record.name[n - 1] >= 0xD800 && record.name[n - 1] <= 0xDBFF)
+    if (n > 0 && n < record.name.size() && unicode::IsHighSurrogate(record.name[n - 1]))
         --n;
     for (std::size_t i = 0; i < n; ++i) {
-        bytes[2 * i] = static_cast<std::uint8_t>(record.name[i]);
-        bytes[2 * i + 1] = static_cast<std::uint8_t>(record.name[i] >> 8);
+        PutLE16(bytes + 2 * i, record.name[i]);
     }
     PutLE32(bytes + 200, static_cast<std::uint32_t>(record.level));
     PutLE32(bytes + 204, static_cast<std::uint32_t>(record.docID));
     PutLE32(bytes + 208, static_cast<std::uint32_t>(record.docNo));
-    bytes[212] = static_cast<std::uint8_t>(record.curFileName);
-    bytes[213] = static_cast<std::uint8_t>(record.curFileName >> 8);
+    PutLE16(bytes + 212, record.curFileName);
 }
 
 bool ContentsNodeTag::HoldsPage(std::uint32_t page) const {

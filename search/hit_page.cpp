@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/unicode.h"
 #include "search/code_converter.h"
 #include "search/index.h"
 #include "search/variant_spelling.h"
@@ -246,7 +247,7 @@ private:
         std::size_t from = std::max(literal, word.size() > kLiteralWindow ? word.size() - kLiteralWindow : 0);
         // A low surrogate cut from its partner would be written as a
         // character of its own, which the literal does not hold.
-        if (from > literal && word[from] >= 0xDC00 && word[from] <= 0xDFFF) ++from;
+        if (from > literal && unicode::IsLowSurrogate(word[from])) ++from;
         m_utf8.clear();
         // A high surrogate at the end is left out until its partner comes:
         // the bytes so far are still a piece of the literal's bytes.
@@ -272,7 +273,7 @@ int BuildVariantHitPage(CIndex& index, std::int32_t record, std::vector<std::uin
                         SpellingWalk walk) {
     if (keyword.empty()) return 0;
     HitPageBuilder builder;
-    if (!index.m_fileList.StartHitPage(record, scope, builder)) return 0;
+    if (!StartHitPage(index.m_fileList, record, scope, builder)) return 0;
     const Expansion e = Expand(index, keyword);
     maxSpellings = std::max<std::uint64_t>(maxSpellings, 1);  // the first spelling always counts
 
@@ -284,7 +285,7 @@ int BuildVariantHitPage(CIndex& index, std::int32_t record, std::vector<std::uin
             // A pass changed the cell in a way that could let an omitted
             // spelling match after all (markup matched inside a tag that
             // holds a cell tag, say): start again without omissions.
-            if (!done && !index.m_fileList.StartHitPage(record, scope, builder)) return 0;
+            if (!done && !StartHitPage(index.m_fileList, record, scope, builder)) return 0;
         }
     }
     if (!done) WalkPlain(e, maxSpellings, builder);
@@ -293,6 +294,6 @@ int BuildVariantHitPage(CIndex& index, std::int32_t record, std::vector<std::uin
 
 int CIndex::GetHitPage(std::int32_t record, std::vector<std::uint8_t>& page,
                        const std::u16string& keyword, int scope, bool variants) {
-    if (!variants || keyword.empty()) return m_fileList.BuildHitPage(record, page, keyword, scope);
+    if (!variants || keyword.empty()) return BuildHitPage(m_fileList, record, page, keyword, scope);
     return BuildVariantHitPage(*this, record, page, keyword, scope, kMaxHitSpellings);
 }

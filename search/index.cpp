@@ -41,12 +41,9 @@ bool CIndex::Open(const std::u16string& folder, const std::u16string& baseName, 
     if (fileSet == kMainText) indexBase += u"_content";
     else if (fileSet == kAnnotations) indexBase += u"_desc";
 
-    // The variant file is only opened here; it is read when a lookup first
-    // needs it (LoadPendingVariants).
-    m_variantGroups.clear();
-    m_variantIndex.clear();
-    m_variantFile.Open(platform::PathFromU16(folder) / "yitizi.txt");
-    m_bVariantsPending = true;
+    // The variant file is only opened here; the first lookup that needs it
+    // reads it.
+    OpenVariants(folder);
 
     m_arrPages.clear();
     m_nResultCount = 0;

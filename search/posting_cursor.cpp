@@ -91,16 +91,10 @@ bool PostingCursor::NextByte(std::uint8_t* byte) {
 bool PostingCursor::ReadNumber(std::uint32_t* value) {
     std::uint8_t b0 = 0, b1 = 0, b2 = 0;
     if (!NextByte(&b0)) return false;
-    if (b0 < 0x80) {
-        *value = b0;
-    } else if (b0 < 0xC0) {
-        if (!NextByte(&b1)) return false;
-        *value = (static_cast<std::uint32_t>(b0 - 0x80) << 8) | b1;
-    } else {
-        if (!NextByte(&b1) || !NextByte(&b2)) return false;
-        *value = (static_cast<std::uint32_t>(b0 - 0xC0) << 16) |
-                 (static_cast<std::uint32_t>(b1) << 8) | b2;
-    }
+    const std::size_t length = postings::NumberLengthFromFirstByte(b0);
+    if (length > 1 && !NextByte(&b1)) return false;
+    if (length > 2 && !NextByte(&b2)) return false;
+    *value = coding::NumberFromBytes(b0, b1, b2);
     return true;
 }
 
@@ -122,8 +116,8 @@ bool PostingCursor::ReadPageEntry() {
         // Fast path: delta and position length inside the current block.
         const std::uint8_t* p = m_data + m_offset;
         std::uint32_t b0 = p[0];
-        std::uint32_t length = b0 < 0x80 ? 1 : b0 < 0xC0 ? 2 : 3;
-        delta = length == 1 ? b0 : length == 2 ? ((b0 - 0x80) << 8) | p[1] : ((b0 - 0xC0) << 16) | (p[1] << 8) | p[2];
+        const std::size_t length = postings::NumberLengthFromFirstByte(static_cast<std::uint8_t>(b0));
+        delta = coding::NumberFromBytes(b0, p[1], p[2]);
         lo = p[length];
         hi = p[length + 1];
         m_offset += length + 2;
@@ -184,13 +178,8 @@ bool PostingCursor::ReadPositionSlow(std::uint32_t* value) {
     }
     std::uint8_t b1 = 0, b2 = 0;
     if (!NextByte(&b1)) return false;
-    if (length == 2) {
-        *value = (static_cast<std::uint32_t>(b0 - 0x80) << 8) | b1;
-        return true;
-    }
-    if (!NextByte(&b2)) return false;
-    *value = (static_cast<std::uint32_t>(b0 - 0xC0) << 16) | (static_cast<std::uint32_t>(b1) << 8) |
-             b2;
+    if (length > 2 && !NextByte(&b2)) return false;
+    *value = coding::NumberFromBytes(b0, b1, b2);
     return true;
 }
 

@@ -1,10 +1,10 @@
-// Keyword checking, word matching over the posting lists, and merging of
-// the words' pages into the result lists.
+#include "search/query_matcher.h"
+
 #include <algorithm>
 #include <array>
 
+#include "platform/unicode.h"
 #include "search/code_converter.h"
-#include "search/index.h"
 #include "search/posting_format.h"
 #include "search/position_list.h"
 
@@ -15,9 +15,6 @@ constexpr std::uint32_t kMaxStarGap = 300;  // characters a "*" may span
 constexpr char16_t kSpace = u' ';
 constexpr char16_t kIdeographicSpace = u'\u3000';
 constexpr char16_t kFullWidthQuestion = u'\uFF1F';
-
-bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 // One character of the pattern with its posting list, its current page
 // entry and, on a page where every term has an entry, that entry's
@@ -356,7 +353,7 @@ void MatchPages(WordPattern& w, PageList& hitPages, PageList& hitCounts) {
 
 // The code point at `word[i]` and the number of units it takes.
 std::uint32_t CodePointAt(std::u16string_view word, std::size_t i, std::size_t* units) {
-    if (IsHigh(word[i]) && i + 1 < word.size() && IsLow(word[i + 1])) {
+    if (unicode::IsHighSurrogate(word[i]) && i + 1 < word.size() && unicode::IsLowSurrogate(word[i + 1])) {
         const char16_t* src = word.data() + i;
         std::uint32_t cp = 0;
         std::uint32_t* dst = &cp;
@@ -395,7 +392,7 @@ bool NormaliseWord(std::u16string_view word, std::u16string* out) {
 
 }  // namespace
 
-int CIndex::CountWords(std::u16string_view keyword) {
+int QueryMatcher::CountWords(std::u16string_view keyword) {
     int words = 0;
     bool inWord = false;
     for (char16_t c : keyword) {
@@ -412,15 +409,15 @@ int CIndex::CountWords(std::u16string_view keyword) {
     return words;
 }
 
-int CIndex::SearchAnd(std::u16string& keyword, bool variants) {
+int QueryMatcher::SearchAnd(std::u16string& keyword, bool variants) {
     return SearchWords(keyword, variants, kReplace, kMergeAnd);
 }
 
-int CIndex::SearchOr(std::u16string& keyword, bool variants) {
+int QueryMatcher::SearchOr(std::u16string& keyword, bool variants) {
     return SearchWords(keyword, variants, kMergeOr, kMergeOr);
 }
 
-int CIndex::SearchWords(std::u16string& keyword, bool variants, int firstMode, int laterMode) {
+int QueryMatcher::SearchWords(std::u16string& keyword, bool variants, int firstMode, int laterMode) {
     if (CountWords(keyword) == 0) return 0;
     m_arrPages.clear();
     m_arrCounts.clear();
@@ -445,7 +442,7 @@ int CIndex::SearchWords(std::u16string& keyword, bool variants, int firstMode, i
     return total;
 }
 
-int CIndex::MatchWord(std::u16string_view word, int mode, bool variants) {
+int QueryMatcher::MatchWord(std::u16string_view word, int mode, bool variants) {
     // The word's hit pages and counts, in vectors kept across searches so
     // that a large result does not allocate and fault in new memory each time.
     PageList& hitPages = m_wordPages;
@@ -457,7 +454,7 @@ int CIndex::MatchWord(std::u16string_view word, int mode, bool variants) {
     static_assert(kCapacity >= 2);
     WordPattern w;
     std::u16string normal;
-    bool searchable = m_bOpen && NormaliseWord(word, &normal);
+    bool searchable = IsOpen() && NormaliseWord(word, &normal);
     std::uint32_t segmentStart = 0;
     // NormaliseWord keeps at most kCapacity - 1 units, so there are never
     // more terms or segments than the arrays hold.
@@ -509,7 +506,7 @@ int CIndex::MatchWord(std::u16string_view word, int mode, bool variants) {
     return m_nResultCount;
 }
 
-void CIndex::MergeResults(int mode) {
+void QueryMatcher::MergeResults(int mode) {
     const PageList& pages = m_wordPages;
     const PageList& counts = m_wordCounts;
     const auto existing = static_cast<std::size_t>(m_nResultCount);
@@ -525,7 +522,7 @@ void CIndex::MergeResults(int mode) {
     // (every page index is below the page count), filled for the results
     // and cleared again afterwards, keeps the merge linear.
     constexpr std::uint32_t kAbsent = 0xFFFFFFFF;
-    if (m_pageSlot.size() < m_fileList.m_nPageCount) m_pageSlot.assign(m_fileList.m_nPageCount, kAbsent);
+    if (m_pageSlot.size() < GetPageCount()) m_pageSlot.assign(GetPageCount(), kAbsent);
     for (std::size_t i = 0; i < existing; ++i)
         if (m_arrPages[i] < m_pageSlot.size()) m_pageSlot[m_arrPages[i]] = static_cast<std::uint32_t>(i);
     auto slotOf = [&](std::uint32_t page) { return page < m_pageSlot.size() ? m_pageSlot[page] : kAbsent; };

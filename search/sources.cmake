@@ -1,4 +1,4 @@
-target_sources(vellumine_engine PRIVATE
+target_sources(vellumine_search PRIVATE
   search/code_converter.cpp
   search/contents.cpp
   search/hit_page.cpp

@@ -1,12 +1,12 @@
 // How the members of a variant group are written into the spellings of a
-// keyword (CIndex::ExpandVariants, CIndex::GetHitPage).
+// keyword (VariantTable::ExpandVariants, CIndex::GetHitPage).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class CIndex;
+class VariantTable;
 
 // Appends `member` to a spelling: a code point up to U+FFFF as one unit
 // (surrogate code points included, as the lenient UTF-8 encoding of the
@@ -20,4 +20,4 @@ bool AppendSpellingMember(std::uint32_t member, std::u16string& spelling);
 // spelling (see AppendSpellingMember); the unit itself is always written
 // as it is. Never empty: the group that holds the unit holds the unit, and
 // a unit in no group (or a surrogate half) is its own only alternative.
-std::vector<std::u16string> SpellingAlternatives(const CIndex& index, char16_t unit);
+std::vector<std::u16string> SpellingAlternatives(const VariantTable& table, char16_t unit);

@@ -1,13 +1,11 @@
-// The variant table: groups of characters that a search may treat as one,
-// read from yitizi.txt, with a lookup from code point to the first group
-// that holds it, built once per load.
+#include "search/variants.h"
 
 #include <limits>
 #include <string_view>
 
 #include "platform/file.h"
 #include "platform/paths.h"
-#include "search/index.h"
+#include "platform/unicode.h"
 #include "search/posting_format.h"
 #include "search/variant_spelling.h"
 
@@ -63,8 +61,6 @@ std::uint32_t ParseMember(std::string_view field) {
     return negative ? 0u - result : result;
 }
 
-bool IsSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
-
 // Reads the groups of `text` into `groups` and `lookup` (both empty).
 void ParseVariants(std::string_view text, std::vector<std::vector<std::uint32_t>>& groups,
                    std::unordered_map<std::uint32_t, std::uint32_t>& lookup) {
@@ -82,8 +78,15 @@ void ParseVariants(std::string_view text, std::vector<std::vector<std::uint32_t>
 
 }  // namespace
 
-void CIndex::LoadVariants(const std::u16string& folder) {
-    // Whatever Open left to read later is superseded.
+void VariantTable::OpenVariants(const std::u16string& folder) {
+    m_variantGroups.clear();
+    m_variantIndex.clear();
+    m_variantFile.Open(platform::PathFromU16(folder) / "yitizi.txt");
+    m_bVariantsPending = true;
+}
+
+void VariantTable::LoadVariants(const std::u16string& folder) {
+    // Whatever OpenVariants left to read later is superseded.
     m_bVariantsPending = false;
     m_variantFile.Close();
     m_variantGroups.clear();
@@ -93,11 +96,11 @@ void CIndex::LoadVariants(const std::u16string& folder) {
     ParseVariants(text, m_variantGroups, m_variantIndex);
 }
 
-void CIndex::LoadPendingVariants() const {
+void VariantTable::LoadPendingVariants() const {
     if (!m_bVariantsPending) return;
     m_bVariantsPending = false;
-    // A file Open could not open stays closed, and one that cannot be read
-    // whole now gives no groups: as LoadVariants does for such files.
+    // A file OpenVariants could not open stays closed, and one that cannot
+    // be read whole now gives no groups: as LoadVariants does for such files.
     std::string text;
     const std::uint64_t size = m_variantFile.Size();
     if (m_variantFile.IsOpen() && size <= text.max_size()) {
@@ -108,7 +111,7 @@ void CIndex::LoadPendingVariants() const {
     m_variantFile.Close();
 }
 
-bool CIndex::FindVariantGroup(std::uint32_t codePoint, std::uint32_t* id) const {
+bool VariantTable::FindVariantGroup(std::uint32_t codePoint, std::uint32_t* id) const {
     LoadPendingVariants();
     auto it = m_variantIndex.find(codePoint);
     // A group past the last index ID (a variant file longer than any index
@@ -119,16 +122,16 @@ bool CIndex::FindVariantGroup(std::uint32_t codePoint, std::uint32_t* id) const 
     return true;
 }
 
-std::vector<std::uint32_t> CIndex::GetVariants(char16_t unit) const {
+std::vector<std::uint32_t> VariantTable::GetVariants(char16_t unit) const {
     LoadPendingVariants();
-    if (!IsSurrogate(unit)) {
+    if (!unicode::IsSurrogate(unit)) {
         auto it = m_variantIndex.find(unit);
         if (it != m_variantIndex.end()) return m_variantGroups[it->second];
     }
     return {unit};
 }
 
-void CIndex::ExpandVariants(std::u16string_view keyword, std::vector<std::u16string>& spellings) const {
+void VariantTable::ExpandVariants(std::u16string_view keyword, std::vector<std::u16string>& spellings) const {
     spellings.clear();
     std::vector<std::vector<std::u16string>> alternatives;
     alternatives.reserve(keyword.size());
@@ -149,21 +152,14 @@ void CIndex::ExpandVariants(std::u16string_view keyword, std::vector<std::u16str
 
 bool AppendSpellingMember(std::uint32_t member, std::u16string& spelling) {
     if (member == 0) return false;
-    if (member <= 0xFFFF) {
-        spelling.push_back(static_cast<char16_t>(member));
-    } else if (member <= 0x10FFFF) {
-        std::uint32_t v = member - 0x10000;
-        spelling.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
-        spelling.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
-    } else {
-        return false;
-    }
+    if (member > unicode::kMaxCodePoint) return false;
+    unicode::AppendUtf16(spelling, member);
     return true;
 }
 
-std::vector<std::u16string> SpellingAlternatives(const CIndex& index, char16_t unit) {
+std::vector<std::u16string> SpellingAlternatives(const VariantTable& table, char16_t unit) {
     std::vector<std::u16string> alternatives;
-    for (std::uint32_t member : index.GetVariants(unit)) {
+    for (std::uint32_t member : table.GetVariants(unit)) {
         std::u16string written;
         if (member == unit) {
             written.push_back(unit);  // the unit itself, whatever it is

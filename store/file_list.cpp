@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string>
 
+#include "platform/coding.h"
 #include "platform/paths.h"
 #include "platform/utf8.h"
-#include "search/posting_format.h"
 #include "store/content_mask.h"
 #include "store/page_number.h"
 
-using postings::GetLE32;
+using coding::GetLE32;
 
 CFileList::~CFileList() { Close(); }
 
@@ -144,4 +144,14 @@ bool CFileList::ReadPage(std::int32_t record, std::vector<std::uint8_t>& page) {
     if (!ReadContent(end, length, bytes.data())) return false;
     page = std::move(bytes);
     return true;
+}
+
+bool CFileList::GetPageNumber(std::int32_t record, std::int32_t* number) {
+    if (!m_bOpen || record < 0 || static_cast<std::uint32_t>(record) >= m_nPageCount) return false;
+    std::vector<char> name(static_cast<std::size_t>(m_nNameSize));
+    if (!m_fileDirectory.ReadAt(RecordOffset(record), name.data(), name.size())) return false;
+    std::string_view field(name.data(), name.size());
+    std::size_t zero = field.find('\0');
+    if (zero == std::string_view::npos) return false;  // no terminator: no page number
+    return ParsePageNumber(field.substr(0, zero), number);
 }

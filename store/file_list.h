@@ -1,5 +1,6 @@
 // Reader of the text store: the page directory file (-fl.h) and the page
-// content file (-fl.cnt). docs/formats.md gives both formats.
+// content file (-fl.cnt). docs/formats.md gives both formats. Result pages
+// built from the store's pages are the page composer's (store/page_composer.h).
 #pragma once
 
 #include <cstdint>
@@ -8,9 +9,6 @@
 
 #include "platform/file.h"
 #include "store/open_failure.h"
-#include "store/page_parser.h"
-
-class HitPageBuilder;
 
 class CFileList {
 public:
@@ -57,30 +55,11 @@ public:
     // The same into a vector sized to the page.
     bool ReadPage(std::int32_t record, std::vector<std::uint8_t>& page);
 
-    // --- Result pages (store/page_composer.cpp, store/hit_highlighter.cpp) ---
-    // The result form of `record`: the stored page rebuilt from the page
-    // template with every keyword of `keywords` (separated by U+0020 or
-    // U+3000) marked and anchored in text part `scope`. Returns the number
-    // of anchors placed; 0 with `page` untouched when closed, when `keywords`
-    // is empty or holds separators only, or when the record cannot be read.
-    // A keyword repeated (same UTF-8 form) is applied once.
-    int BuildHitPage(std::int32_t record, std::vector<std::uint8_t>& page,
-                     const std::u16string& keywords, int scope);
-    // Reads `record` into `builder`, its working cell chosen by the parity of
-    // the page number in the record's name (no number counts as 0, even)
-    // and `scope` set, ready for keywords. False when closed or the record
-    // cannot be read.
-    bool StartHitPage(std::int32_t record, int scope, HitPageBuilder& builder);
-    // Appends one complete page to `out`: `pageBytes` parsed, the cell
-    // `cellSelector` (0 first, anything else second) highlighted for
-    // `keyword` (UTF-8) in `scope` (0 full text, 1 main text, 2 annotations).
-    void ComposePage(const std::vector<std::uint8_t>& pageBytes, std::vector<std::uint8_t>& out,
-                     const std::vector<std::uint8_t>& keyword, int cellSelector, int scope,
-                     int& anchorCounter);
-    // Appends `item`'s text to `out` with the occurrences of `keyword`
-    // marked; advances `anchorCounter` by one per anchor written.
-    void HighlightItem(const FilterItem& item, std::vector<std::uint8_t> keyword, ByteString& out,
-                       int& anchorCounter);
+    // The page number written in the name of `record`; false when closed,
+    // when the name has none (or no terminator within its field) or cannot
+    // be read. The result pages (store/page_composer.h) choose their cell
+    // by it.
+    bool GetPageNumber(std::int32_t record, std::int32_t* number);
 
     std::uint32_t m_nPageCount = 0;
     char m_szReserved[260] = {};
@@ -97,9 +76,6 @@ private:
     // Reads and unscrambles the `length` content bytes that end at `end`
     // (as ReadRecordTail checked them) into `buffer`.
     bool ReadContent(std::uint32_t end, std::uint32_t length, std::uint8_t* buffer);
-    // The page number written in the name of `record`; false when the name
-    // has none (or no terminator within its field) or cannot be read.
-    bool GetPageNumber(std::int32_t record, std::int32_t* number);
 
     OpenFailure m_failure;
 };

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "store/file_list.h"
-
 namespace {
 
 constexpr std::string_view kParagraphStart = "<p>";
@@ -198,10 +196,8 @@ void HighlightText(std::string_view text, const std::vector<Seg>& pattern, ByteS
     }
 }
 
-// --- CFileList ---
-
-void CFileList::HighlightItem(const FilterItem& item, std::vector<std::uint8_t> keyword, ByteString& out,
-                              int& anchorCounter) {
+void HighlightItem(const FilterItem& item, std::vector<std::uint8_t> keyword, ByteString& out,
+                   int& anchorCounter) {
     std::vector<Seg> pattern;
     ParseKeyword({reinterpret_cast<const char*>(keyword.data()), keyword.size()}, pattern);
     HighlightText(item.text, pattern, out, anchorCounter);

@@ -53,3 +53,9 @@ void ParseLiteral(std::string_view chunk, std::vector<Seg>& pattern);
 // An empty pattern copies the text unchanged.
 void HighlightText(std::string_view text, const std::vector<Seg>& pattern, ByteString& out,
                    int& anchorCounter);
+
+// Appends `item`'s text to `out` with the occurrences of `keyword` (UTF-8,
+// parsed as ParseKeyword parses it) marked; advances `anchorCounter` by one
+// per anchor written.
+void HighlightItem(const FilterItem& item, std::vector<std::uint8_t> keyword, ByteString& out,
+                   int& anchorCounter);

@@ -2,9 +2,8 @@
 
 #include <utility>
 
-#include "search/code_converter.h"
+#include "platform/unicode.h"
 #include "store/file_list.h"
-#include "store/page_number.h"
 
 namespace {
 
@@ -74,42 +73,31 @@ void ComposeWithPattern(std::string_view page, const std::vector<Seg>& pattern, 
     Append(out, kTemplateTail);
 }
 
-// --- CFileList ---
+// --- Result pages of a text store ---
 
-void CFileList::ComposePage(const std::vector<std::uint8_t>& pageBytes, std::vector<std::uint8_t>& out,
-                            const std::vector<std::uint8_t>& keyword, int cellSelector, int scope,
-                            int& anchorCounter) {
+void ComposePage(const std::vector<std::uint8_t>& pageBytes, std::vector<std::uint8_t>& out,
+                 const std::vector<std::uint8_t>& keyword, int cellSelector, int scope, int& anchorCounter) {
     std::vector<Seg> pattern;
     ParseKeyword(AsText(keyword), pattern);
     ComposeWithPattern(AsText(pageBytes), pattern, cellSelector, scope, anchorCounter, out);
 }
 
-bool CFileList::GetPageNumber(std::int32_t record, std::int32_t* number) {
-    if (!m_bOpen || record < 0 || static_cast<std::uint32_t>(record) >= m_nPageCount) return false;
-    std::vector<char> name(static_cast<std::size_t>(m_nNameSize));
-    if (!m_fileDirectory.ReadAt(RecordOffset(record), name.data(), name.size())) return false;
-    std::string_view field(name.data(), name.size());
-    std::size_t zero = field.find('\0');
-    if (zero == std::string_view::npos) return false;  // no terminator: no page number
-    return ParsePageNumber(field.substr(0, zero), number);
-}
-
-bool CFileList::StartHitPage(std::int32_t record, int scope, HitPageBuilder& builder) {
+bool StartHitPage(CFileList& store, std::int32_t record, int scope, HitPageBuilder& builder) {
     std::vector<std::uint8_t> stored;
-    if (!ReadPage(record, stored)) return false;
+    if (!store.ReadPage(record, stored)) return false;
     std::int32_t number = 0;
-    if (!GetPageNumber(record, &number)) number = 0;
+    if (!store.GetPageNumber(record, &number)) number = 0;
     // Odd page numbers mark the second cell; a negative odd number is odd
     // too (a plain "% 2" would give -1 and pick the title).
     builder.Start(std::move(stored), (number & 1) != 0 ? 1 : 0, scope);
     return true;
 }
 
-int CFileList::BuildHitPage(std::int32_t record, std::vector<std::uint8_t>& page,
-                            const std::u16string& keywords, int scope) {
-    if (!m_bOpen || keywords.empty()) return 0;
+int BuildHitPage(CFileList& store, std::int32_t record, std::vector<std::uint8_t>& page,
+                 const std::u16string& keywords, int scope) {
+    if (!store.m_bOpen || keywords.empty()) return 0;
     HitPageBuilder builder;
-    if (!StartHitPage(record, scope, builder)) return 0;
+    if (!StartHitPage(store, record, scope, builder)) return 0;
     ForEachKeyword(keywords, [&](std::u16string_view keyword) { builder.AddKeyword(keyword); });
     return builder.Finish(page);
 }
@@ -125,7 +113,7 @@ void HitPageBuilder::Start(std::vector<std::uint8_t> storedPage, int cellSelecto
 
 void HitPageBuilder::AddKeyword(std::u16string_view keyword) {
     std::vector<std::uint8_t> utf8;
-    CCodeConverter::Utf16ToUtf8(keyword, utf8, CCodeConverter::kLenient);
+    unicode::AppendUtf16AsUtf8(keyword, /*lenient=*/true, utf8);  // as CCodeConverter, kLenient
     AddKeywordUtf8(ByteString(utf8.begin(), utf8.end()));
 }
 

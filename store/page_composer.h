@@ -20,6 +20,8 @@
 #include "store/hit_highlighter.h"
 #include "store/page_parser.h"
 
+class CFileList;
+
 // The seven pieces of the result-page template, around the title, the first
 // cell and the second cell.
 inline constexpr std::string_view kTemplateHead =
@@ -62,7 +64,7 @@ void ComposeWithPattern(std::string_view page, const std::vector<Seg>& pattern, 
                         int scope, int& anchorCounter, std::vector<std::uint8_t>& out);
 
 // The result page of one record while its keywords are applied: the steps
-// of CFileList::BuildHitPage one keyword at a time, so that a caller with
+// of BuildHitPage one keyword at a time, so that a caller with
 // many keywords (the variant spellings of CIndex::GetHitPage) can ask about
 // the page between them.
 //
@@ -128,3 +130,24 @@ private:
     std::unordered_map<ByteString, bool> m_contains;  // CellContains answers for m_cell
     std::unordered_set<ByteString> m_seen;
 };
+
+// --- Result pages of a text store ---
+
+// The result form of `record` of `store`: the stored page rebuilt from the
+// page template with every keyword of `keywords` (separated by U+0020 or
+// U+3000) marked and anchored in text part `scope`. Returns the number of
+// anchors placed; 0 with `page` untouched when the store is closed, when
+// `keywords` is empty or holds separators only, or when the record cannot
+// be read. A keyword repeated (same UTF-8 form) is applied once.
+int BuildHitPage(CFileList& store, std::int32_t record, std::vector<std::uint8_t>& page,
+                 const std::u16string& keywords, int scope);
+// Reads `record` of `store` into `builder`, its working cell chosen by the
+// parity of the page number in the record's name (no number counts as 0,
+// even) and `scope` set, ready for keywords. False when the store is closed
+// or the record cannot be read.
+bool StartHitPage(CFileList& store, std::int32_t record, int scope, HitPageBuilder& builder);
+// Appends one complete page to `out`: `pageBytes` parsed, the cell
+// `cellSelector` (0 first, anything else second) highlighted for `keyword`
+// (UTF-8) in `scope` (0 full text, 1 main text, 2 annotations).
+void ComposePage(const std::vector<std::uint8_t>& pageBytes, std::vector<std::uint8_t>& out,
+                 const std::vector<std::uint8_t>& keyword, int cellSelector, int scope, int& anchorCounter);

@@ -1,4 +1,4 @@
-target_sources(vellumine_engine PRIVATE
+target_sources(vellumine_store PRIVATE
   store/file_list.cpp
   store/hit_highlighter.cpp
   store/open_failure.cpp

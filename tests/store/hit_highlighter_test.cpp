@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "store/file_list.h"
-
 namespace {
 
 using testlib::A;
@@ -113,10 +111,9 @@ TEST(HitHighlighter, AnchorsCountOnPastFourDigits) {
 }
 
 TEST(HitHighlighter, HighlightItemAppends) {
-    CFileList store;
     ByteString out = "x";
     int counter = 3;
-    store.HighlightItem(FilterItem{"乙甲", 1}, {0xE7, 0x94, 0xB2} /* 甲 */, out, counter);
+    HighlightItem(FilterItem{"乙甲", 1}, {0xE7, 0x94, 0xB2} /* 甲 */, out, counter);
     EXPECT_EQ(out, "x乙" + A(3) + H("甲"));
     EXPECT_EQ(counter, 4);
 }

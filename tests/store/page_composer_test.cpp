@@ -55,7 +55,7 @@ protected:
     };
     Result Build(int record, const std::u16string& keywords, int scope = 0) {
         std::vector<std::uint8_t> page = {'?'};  // shows whether it was touched
-        int anchors = m_store.BuildHitPage(record, page, keywords, scope);
+        int anchors = BuildHitPage(m_store, record, page, keywords, scope);
         return {anchors, Text(page)};
     }
 
@@ -218,7 +218,7 @@ TEST_F(ComposerTest, SameAsOnePassPerKeyword) {
             CCodeConverter::Utf16ToUtf8(keyword, utf8, CCodeConverter::kLenient);
             if (!seen.insert(utf8).second) return;
             out.clear();
-            m_store.ComposePage(page, out, utf8, record % 2, scope, anchors);
+            ComposePage(page, out, utf8, record % 2, scope, anchors);
             page = out;
         });
 

@@ -43,21 +43,6 @@ constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
 constexpr std::size_t kBlocksPerChunk = kChunkBytes / kBlockSize;
 constexpr std::size_t kBlocksPerWrite = 256;
 
-// postings::PutNumber into raw memory; returns the end.
-inline std::uint8_t* PutNumberAt(std::uint8_t* out, std::uint32_t value) {
-    if (value < 0x80) {
-        *out++ = static_cast<std::uint8_t>(value);
-    } else if (value < 0x4000) {
-        *out++ = static_cast<std::uint8_t>(0x80 | (value >> 8));
-        *out++ = static_cast<std::uint8_t>(value);
-    } else {
-        *out++ = static_cast<std::uint8_t>(0xC0 | (value >> 16));
-        *out++ = static_cast<std::uint8_t>(value >> 8);
-        *out++ = static_cast<std::uint8_t>(value);
-    }
-    return out;
-}
-
 std::string Describe(std::uint32_t id, std::uint32_t codePoint) {
     return id >= kVariantGroupBase ? "variant group " + std::to_string(id - kVariantGroupBase) +
                                          " (with " + CodePointName(codePoint) + ")"
@@ -498,13 +483,13 @@ bool CPostingWriter::WriteBatch(Batch& batch, std::string* error) {
             const std::uint32_t k = *p >> kPositionBits;
             const std::uint32_t first = *p & kPositionMask;
             const std::uint32_t page = batch.pages[k];
-            out = PutNumberAt(out, hasEntries ? page - lastPage : page);
+            out = postings::PutNumber(out, hasEntries ? page - lastPage : page);
             std::uint8_t* const length = out;
             out += 2;
             std::uint32_t previous = 0;
             do {
                 const std::uint32_t position = *p & kPositionMask;
-                out = PutNumberAt(out, position - previous);
+                out = postings::PutNumber(out, position - previous);
                 previous = position;
                 ++p;
             } while (p != regionEnd && (*p >> kPositionBits) == k);

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "search/posting_format.h"
+#include "platform/coding.h"
 #include "store/content_mask.h"
 #include "store/file_list.h"
 
@@ -46,7 +46,7 @@ bool CTextStoreWriter::Open(const std::filesystem::path& folder, std::string* er
     }
     // Header: page count (filled in at the end), name size, reserved bytes.
     std::vector<std::uint8_t> header(CFileList::kHeaderSize, 0);
-    postings::PutLE32(&header[4], kNameSize);
+    coding::PutLE32(&header[4], kNameSize);
     m_directory.write(reinterpret_cast<const char*>(header.data()),
                       static_cast<std::streamsize>(header.size()));
     return true;
@@ -76,8 +76,8 @@ bool CTextStoreWriter::AddPage(std::string_view name, std::string_view bytes, st
     auto* record = reinterpret_cast<std::uint8_t*>(&m_records[recordAt]);
     std::string_view field = CutUtf8(name, kNameSize - 1);
     std::copy(field.begin(), field.end(), record);
-    postings::PutLE32(record + kNameSize, static_cast<std::uint32_t>(m_contentBytes));
-    postings::PutLE32(record + kNameSize + 4, static_cast<std::uint32_t>(bytes.size()));
+    coding::PutLE32(record + kNameSize, static_cast<std::uint32_t>(m_contentBytes));
+    coding::PutLE32(record + kNameSize + 4, static_cast<std::uint32_t>(bytes.size()));
     ++m_pageCount;
     if (m_scrambled.size() >= kWriteSize || m_records.size() >= kWriteSize) WritePending();
     if (!m_directory || !m_content) {
@@ -97,7 +97,7 @@ void CTextStoreWriter::WritePending() {
 bool CTextStoreWriter::Finish(std::string* error) {
     WritePending();
     std::uint8_t count[4];
-    postings::PutLE32(count, m_pageCount);
+    coding::PutLE32(count, m_pageCount);
     m_directory.seekp(0);
     m_directory.write(reinterpret_cast<const char*>(count), 4);
     m_directory.close();
