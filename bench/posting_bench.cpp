@@ -13,6 +13,7 @@
 #include "platform/mapped_file.h"
 #include "search/posting_cursor.h"
 #include "search/posting_format.h"
+#include "search/position_list.h"
 
 namespace {
 
@@ -92,6 +93,46 @@ void BM_DecodePostingList(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.listBytes));
 }
 BENCHMARK(BM_DecodePostingList)->Unit(benchmark::kMillisecond);
+
+// Every entry read whole, as the matcher reads a word's lists, and its
+// positions decoded.
+void BM_DecodeEntries(benchmark::State& state) {
+    auto& list = List();
+    std::vector<std::uint32_t> decoded;
+    for (auto _ : state) {
+        PostingCursor cursor;
+        cursor.Start(&list.source, 0, list.lastPage);
+        std::uint64_t sum = 0;
+        cursor.ForEachEntry([&](const PostingEntry& entry) {
+            positions::ListEnd end;
+            positions::Decode(entry.positions, entry.length, &decoded, &end);
+            sum += entry.page + (decoded.empty() ? 0 : decoded.back());
+            return true;
+        });
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.listBytes));
+}
+BENCHMARK(BM_DecodeEntries)->Unit(benchmark::kMillisecond);
+
+// Every entry read whole and its positions counted, as for a word of one
+// character.
+void BM_CountEntries(benchmark::State& state) {
+    auto& list = List();
+    for (auto _ : state) {
+        PostingCursor cursor;
+        cursor.Start(&list.source, 0, list.lastPage);
+        std::uint64_t sum = 0;
+        cursor.ForEachEntry([&](const PostingEntry& entry) {
+            positions::ListEnd end;
+            sum += positions::Count(entry.positions, entry.length, &end);
+            return true;
+        });
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.listBytes));
+}
+BENCHMARK(BM_CountEntries)->Unit(benchmark::kMillisecond);
 
 // Page entries only; position lists skipped by arithmetic.
 void BM_SkipPositions(benchmark::State& state) {

@@ -1,11 +1,13 @@
 // Decoding one page entry's position bytes, held whole in memory: the
 // first position and then differences, each in the variable-length number
-// form of posting_format.h.
+// form of platform/coding.h.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "platform/coding.h"
 
 namespace positions {
 
@@ -34,8 +36,7 @@ inline std::uint32_t Count(const std::uint8_t* bytes, std::uint32_t length, List
                 continue;
             }
         }
-        const std::uint8_t b0 = bytes[i];
-        const std::uint32_t n = b0 < 0x80 ? 1 : b0 < 0xC0 ? 2 : 3;
+        const auto n = static_cast<std::uint32_t>(coding::NumberLengthFromFirstByte(bytes[i]));
         if (n > length - i) {
             *end = ListEnd::kOverrun;
             return count;
@@ -55,32 +56,18 @@ inline void Decode(const std::uint8_t* bytes, std::uint32_t length, std::vector<
                    ListEnd* end) {
     out->clear();
     std::uint32_t sum = 0;
-    std::uint32_t i = 0;
-    *end = ListEnd::kIntact;
-    while (i < length) {
-        const std::uint32_t b0 = bytes[i];
+    const std::uint8_t* const limit = bytes + length;
+    for (const std::uint8_t* p = bytes; p != limit;) {
         std::uint32_t value = 0;
-        if (b0 < 0x80) {
-            value = b0;
-            i += 1;
-        } else if (b0 < 0xC0) {
-            if (length - i < 2) {
-                *end = ListEnd::kOverrun;
-                return;
-            }
-            value = ((b0 - 0x80) << 8) | bytes[i + 1];
-            i += 2;
-        } else {
-            if (length - i < 3) {
-                *end = ListEnd::kOverrun;
-                return;
-            }
-            value = ((b0 - 0xC0) << 16) | (static_cast<std::uint32_t>(bytes[i + 1]) << 8) | bytes[i + 2];
-            i += 3;
+        p = coding::GetNumber(p, limit, &value);
+        if (!p) {
+            *end = ListEnd::kOverrun;
+            return;
         }
         sum += value;
         out->push_back(sum);
     }
+    *end = ListEnd::kIntact;
 }
 
 }  // namespace positions

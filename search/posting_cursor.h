@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/coding.h"
+
 // The bytes a posting list is read from: the mapped postings file and the
 // next-block table. Both must outlive every cursor that uses them.
 struct PostingSource {
@@ -165,7 +167,7 @@ public:
                 return true;
             }
             if (b0 < 0xC0) {
-                *value = ((b0 - 0x80) << 8) | p[1];
+                *value = coding::NumberFromBytes(b0, p[1], 0);
                 m_offset += 2;
                 m_bytesLeft -= 2;
                 return true;
@@ -211,7 +213,7 @@ private:
         if (at + 5 > m_limit) return false;
         const std::uint8_t* p = m_data + at;
         const std::uint32_t delta = p[0];
-        const std::uint32_t length = static_cast<std::uint32_t>(p[1]) | (static_cast<std::uint32_t>(p[2]) << 8);
+        const std::uint32_t length = coding::GetLE16(p + 1);
         if (delta >= 0x80 || (delta == 0 && started) || delta > m_lastPage - *page || at + 3 + length > m_limit)
             return false;
         *page += delta;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/coding.h"
 #include "platform/unicode.h"
 #include "search/code_converter.h"
 #include "search/posting_format.h"
@@ -223,21 +224,13 @@ struct PositionStream {
     // *overrun set, at a number that runs past it.
     bool Next(std::uint32_t* value, bool* overrun) {
         if (left == 0) return false;
-        const std::uint32_t b0 = p[0];
-        if (b0 < 0x80) {
-            *value = b0;
-            ++p;
-            --left;
-            return true;
-        }
-        const std::uint32_t n = b0 < 0xC0 ? 2 : 3;
-        if (n > left) {
+        const std::uint8_t* after = coding::GetNumber(p, p + left, value);
+        if (!after) {
             *overrun = true;
             return false;
         }
-        *value = n == 2 ? ((b0 - 0x80) << 8) | p[1] : ((b0 - 0xC0) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[2];
-        p += n;
-        left -= n;
+        left -= static_cast<std::uint32_t>(after - p);
+        p = after;
         return true;
     }
 };
