@@ -75,12 +75,22 @@ MappedList& List() {
     return list;
 }
 
-// Every page entry and every position decoded.
-void BM_DecodePostingList(benchmark::State& state) {
+// Times `read(cursor)` over the whole list, a fresh cursor each time;
+// `read` returns a sum that keeps its work from being optimised away.
+template <class Read>
+void ReadList(benchmark::State& state, Read read) {
     auto& list = List();
     for (auto _ : state) {
         PostingCursor cursor;
         cursor.Start(&list.source, 0, list.lastPage);
+        benchmark::DoNotOptimize(read(cursor));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.listBytes));
+}
+
+// Every page entry and every position decoded, a number at a time.
+void BM_DecodePostingList(benchmark::State& state) {
+    ReadList(state, [](PostingCursor& cursor) {
         std::uint64_t sum = 0;
         while (cursor.ReadPageEntry()) {
             std::uint32_t value = 0;
@@ -88,20 +98,16 @@ void BM_DecodePostingList(benchmark::State& state) {
             sum += cursor.Page();
             if (cursor.AtLastPage()) break;
         }
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.listBytes));
+        return sum;
+    });
 }
 BENCHMARK(BM_DecodePostingList)->Unit(benchmark::kMillisecond);
 
 // Every entry read whole, as the matcher reads a word's lists, and its
 // positions decoded.
 void BM_DecodeEntries(benchmark::State& state) {
-    auto& list = List();
     std::vector<std::uint32_t> decoded;
-    for (auto _ : state) {
-        PostingCursor cursor;
-        cursor.Start(&list.source, 0, list.lastPage);
+    ReadList(state, [&decoded](PostingCursor& cursor) {
         std::uint64_t sum = 0;
         cursor.ForEachEntry([&](const PostingEntry& entry) {
             positions::ListEnd end;
@@ -109,45 +115,36 @@ void BM_DecodeEntries(benchmark::State& state) {
             sum += entry.page + (decoded.empty() ? 0 : decoded.back());
             return true;
         });
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.listBytes));
+        return sum;
+    });
 }
 BENCHMARK(BM_DecodeEntries)->Unit(benchmark::kMillisecond);
 
 // Every entry read whole and its positions counted, as for a word of one
 // character.
 void BM_CountEntries(benchmark::State& state) {
-    auto& list = List();
-    for (auto _ : state) {
-        PostingCursor cursor;
-        cursor.Start(&list.source, 0, list.lastPage);
+    ReadList(state, [](PostingCursor& cursor) {
         std::uint64_t sum = 0;
         cursor.ForEachEntry([&](const PostingEntry& entry) {
             positions::ListEnd end;
             sum += positions::Count(entry.positions, entry.length, &end);
             return true;
         });
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.listBytes));
+        return sum;
+    });
 }
 BENCHMARK(BM_CountEntries)->Unit(benchmark::kMillisecond);
 
 // Page entries only; position lists skipped by arithmetic.
 void BM_SkipPositions(benchmark::State& state) {
-    auto& list = List();
-    for (auto _ : state) {
-        PostingCursor cursor;
-        cursor.Start(&list.source, 0, list.lastPage);
+    ReadList(state, [](PostingCursor& cursor) {
         std::uint64_t sum = 0;
         while (cursor.ReadPageEntry()) {
             sum += cursor.Page();
             if (cursor.AtLastPage()) break;
         }
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.listBytes));
+        return sum;
+    });
 }
 BENCHMARK(BM_SkipPositions)->Unit(benchmark::kMillisecond);
 
