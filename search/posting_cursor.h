@@ -71,29 +71,8 @@ public:
         return NextEntrySlow(entry);
     }
 
-    // Reads entries up to the first whose page is at least `target` and
-    // leaves it in `entry`, passing over the others' position bytes. Needs
-    // an entry read already (`entry` holds it); returns true at once if its
-    // page is at least `target`. False at damage and at the end of the
-    // list. The loop keeps its state in registers and leaves it only to
-    // cross a block.
-    bool SkipTo(std::uint32_t target, PostingEntry* entry) {
-        std::uint32_t offset = m_offset;
-        std::uint32_t page = m_page;
-        while (page < target) {
-            if (m_bytesLeft == 0 && StepInBlock(&offset, &page, entry, true)) continue;
-            m_offset = offset;
-            m_page = page;
-            if (!NextEntrySlow(entry)) return false;
-            offset = m_offset;
-            page = m_page;
-        }
-        m_offset = offset;
-        m_page = page;
-        return true;
-    }
-
-    // Reads up to `capacity` entries into `out`, in the same tight loop,
+    // Reads up to `capacity` entries into `out`, in a loop that keeps its
+    // state in registers and leaves it only to cross a block,
     // and returns how many: 0 at damage and at the end of the list. Stops
     // early after an entry that straddles blocks, so that every entry
     // returned keeps its position bytes valid until the next call.
@@ -120,7 +99,7 @@ public:
     }
 
     // Calls `visit(entry)` for every entry still to come, while it returns
-    // true, in the same tight loop as SkipTo. False at damage; true at the
+    // true, in the same tight loop. False at damage; true at the
     // end of the list or when `visit` stops.
     template <class Visit>
     bool ForEachEntry(Visit&& visit) {
