@@ -4,6 +4,7 @@
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/textentry.h>
 #include <wx/utils.h>
@@ -14,6 +15,7 @@
 #include "panel/left_form.h"
 #include "platform/paths.h"
 #include "res/command_ids.h"
+#include "res/pictures.h"
 #include "res/resources.h"
 
 using namespace res;
@@ -28,15 +30,16 @@ CMainFrame::CMainFrame(const std::filesystem::path& dataDir, const std::filesyst
                        const CBookView::BrowserFactory& makeBrowser)
     : wxFrame(nullptr, wxID_ANY, kAppTitle, wxDefaultPosition, wxSize(1024, 768)) {
     m_wndToolBar = new CSCrollToolBar(this);
-    SetToolBar(m_wndToolBar);
     SetTitle(kAppTitle);
-    wxIconBundle icons;
-    icons.AddIcon(AppIcon(128));
-    icons.AddIcon(AppIcon(143));
-    SetIcons(icons);
+    SetIcons(AppIcons());
     SetMenuBar(CreateMainMenu());
     SetAcceleratorTable(CreateAccelerators());
     OnCreateClient(dataDir, tempDir, makeBrowser);
+    // The bar along the top, the two panes below it.
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_wndToolBar, 0, wxEXPAND);
+    sizer->Add(m_wndSplitter, 1, wxEXPAND);
+    SetSizer(sizer);
     BindCommands();
     // Initial updates: the view starts blank, the panel fills its tree.
     m_pBookView->OnInitialUpdate();
@@ -107,7 +110,7 @@ void CMainFrame::BindCommands() {
 
     Bind(wxEVT_MENU, [this](wxCommandEvent&) {
         m_wndToolBar->Show(!m_wndToolBar->IsShown());
-        SendSizeEvent();
+        Layout();
     }, kIdViewToolbar);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(m_wndToolBar->IsShown()); }, kIdViewToolbar);
     // There is no status bar; its item stays unchecked and disabled.
@@ -244,7 +247,7 @@ void CMainFrame::OnAbout(wxCommandEvent&) {
 
 CAboutDlg::CAboutDlg(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, kAppTitle, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE) {
-    auto* picture = new wxStaticBitmap(this, wxID_ANY, AboutPicture(), wxPoint(0, 0));
+    auto* picture = new wxStaticBitmap(this, wxID_ANY, PictureBundle(kPicAbout), wxPoint(0, 0));
     SetClientSize(picture->GetSize());
     CentreOnParent();
     auto close = [this](wxMouseEvent&) { EndModal(wxID_OK); };

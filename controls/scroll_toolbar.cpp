@@ -3,63 +3,39 @@
 #include <algorithm>
 
 #include "res/command_ids.h"
+#include "res/pictures.h"
 #include "res/resources.h"
 
-#ifdef __WXGTK__
-#include <gtk/gtk.h>
-#endif
-
-namespace {
-
-// The theme's padding around each 40-pixel button and beside each separator
-// takes more than a hundred pixels along the bar; trimmed, the page slider
-// and box keep their place in windows down to about 700 pixels wide.
-void TrimButtonPadding(wxToolBar* bar) {
-#ifdef __WXGTK__
-    static GtkCssProvider* provider = [] {
-        GtkCssProvider* css = gtk_css_provider_new();
-        gtk_css_provider_load_from_data(css,
-                                        "toolbar.vellumine-pages button { padding: 1px; min-width: 0; }"
-                                        "toolbar.vellumine-pages separator { margin: 0 2px; }",
-                                        -1, nullptr);
-        gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
-                                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-        return css;
-    }();
-    (void)provider;
-    gtk_style_context_add_class(gtk_widget_get_style_context(GTK_WIDGET(bar->GTKGetToolbar())), "vellumine-pages");
-#else
-    (void)bar;
-#endif
-}
-
-}  // namespace
-
-CSCrollToolBar::CSCrollToolBar(wxWindow* parent)
-    : wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TOP | wxTB_NODIVIDER) {
-    SetToolBitmapSize(wxSize(res::kToolbarButtonSize, res::kToolbarButtonSize));
-    TrimButtonPadding(this);
+CSCrollToolBar::CSCrollToolBar(wxWindow* parent) : CXToolBar(parent) {
     for (int id : res::ToolbarItems()) {
-        if (id == 0) {
+        if (id == 0)
             AddSeparator();
-        } else if (id == res::kIdSliderPlace) {
-            m_wndSlider = new wxSlider(this, res::kIdPageSlider, 0, 0, 0, wxDefaultPosition,
-                                       wxSize(kSliderWidth, -1),
-                                       wxSL_HORIZONTAL | wxSL_AUTOTICKS | wxSL_BOTTOM | wxWANTS_CHARS);
-            m_wndSlider->SetCursor(wxCursor(wxCURSOR_HAND));
-            AddControl(m_wndSlider);
-        } else if (id == res::kIdPageEditPlace) {
-            m_wndPageEdit = new wxTextCtrl(this, res::kIdPageBox, wxString(), wxDefaultPosition,
-                                           wxSize(kPageBoxWidth, -1), wxTE_READONLY | wxTE_CENTRE);
-            AddControl(m_wndPageEdit);
-        } else {
-            AddTool(id, res::FlyByOf(id), res::ToolbarImage(id), res::ToolTipOf(id), wxITEM_NORMAL);
-            SetToolLongHelp(id, res::FlyByOf(id));
-        }
+        else
+            AddTool(id, res::ToolTipOf(id));
     }
-    Realize();
-    m_wndSlider->Bind(wxEVT_SCROLL_CHANGED, &CSCrollToolBar::OnHScroll, this);
+    SetImageSize(res::kToolbarButtonSize, res::kToolbarButtonSize);
+    SetBackgroundBitmap(res::kPicToolbarBackground);
+    LoadTrueColorImages(10, looks::kMagenta, res::kPicToolbarNormal, res::kPicToolbarDisabled, res::kPicToolbarHot);
+
+    // The slider's item becomes a 300-pixel place, the box's a 100-pixel one
+    // that the 200-pixel box reaches past.
+    m_nSliderItem = FindItemIndex(res::kIdSliderPlace);
+    if (m_nSliderItem >= 0) {
+        SetSeparator(m_nSliderItem, kSliderWidth);
+        m_wndSlider = new CXSliderCtrl(this, res::kIdPageSlider, 0, 0, 0, wxDefaultPosition, wxSize(kSliderWidth, -1),
+                                       wxSL_HORIZONTAL | wxSL_AUTOTICKS | wxSL_BOTTOM | wxWANTS_CHARS);
+        m_wndSlider->SetBitmapBrush(res::kPicToolbarBackground);
+        m_wndSlider->SetCursor(res::SliderCursor());
+        m_wndSlider->Bind(wxEVT_SCROLL_CHANGED, &CSCrollToolBar::OnHScroll, this);
+        m_nPageEditItem = FindItemIndex(res::kIdPageEditPlace, m_nSliderItem);
+    }
+    if (m_nPageEditItem >= 0) {
+        SetSeparator(m_nPageEditItem, kPageBoxWidth / 2);
+        m_wndPageEdit = new CXEdit(this, res::kIdPageBox, wxString(), wxDefaultPosition, wxSize(kPageBoxWidth, -1),
+                                   wxTE_READONLY | wxTE_CENTRE);
+        m_wndPageEdit->SetBitmapBrush(res::kPicToolbarBackground);
+    }
+    SetInitialSize();
     Bind(wxEVT_SIZE, &CSCrollToolBar::OnSize, this);
 }
 
@@ -79,25 +55,20 @@ void CSCrollToolBar::OnHScroll(wxScrollEvent& event) {
 
 void CSCrollToolBar::OnSize(wxSizeEvent& event) {
     event.Skip();
-    CallAfter(&CSCrollToolBar::FitControls);
+    FitControls();
 }
 
 void CSCrollToolBar::FitControls() {
-    // A bar does not wrap or scroll its items: what does not fit is dropped.
-    // So the two controls take what the buttons leave, the slider giving way
-    // first, down to their least widths.
-    if (m_nControlsLeft == 0 && m_wndSlider->IsShownOnScreen() && m_wndSlider->GetPosition().x > 0)
-        m_nControlsLeft = m_wndSlider->GetPosition().x;
-    if (m_nControlsLeft == 0) return;
-    const int room = GetClientSize().x - m_nControlsLeft - 16;
-    int box = std::clamp(room - kMinSliderWidth, kMinPageBoxWidth, kPageBoxWidth);
-    int slider = std::clamp(room - box, kMinSliderWidth, kSliderWidth);
-    if (slider == m_nSliderWidth && box == m_nPageBoxWidth) return;
-    m_nSliderWidth = slider;
-    m_nPageBoxWidth = box;
-    m_wndSlider->SetMinSize(wxSize(slider, -1));
-    m_wndSlider->SetSize(wxSize(slider, -1));
-    m_wndPageEdit->SetMinSize(wxSize(box, -1));
-    m_wndPageEdit->SetSize(wxSize(box, -1));
-    Realize();
+    if (!m_wndSlider || !m_wndPageEdit) return;
+    // The controls take what the buttons leave, the slider giving way first,
+    // down to their least widths; past that the bar clips them.
+    const wxSize bar = GetClientSize();
+    const int left = GetItemRect(m_nSliderItem).x;
+    const int room = bar.x - left - 8;
+    const int box = std::clamp(room - kMinSliderWidth, kMinPageBoxWidth, kPageBoxWidth);
+    const int slider = std::clamp(room - box, kMinSliderWidth, kSliderWidth);
+    const int sliderHeight = m_wndSlider->GetBestSize().y;
+    const int boxHeight = m_wndPageEdit->GetBestSize().y;
+    m_wndSlider->SetSize(left, std::max(0, (bar.y - sliderHeight) / 2), slider, sliderHeight);
+    m_wndPageEdit->SetSize(left + slider, std::max(0, (bar.y - boxHeight) / 2), box, boxHeight);
 }

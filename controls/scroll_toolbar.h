@@ -1,5 +1,7 @@
-// The main frame's toolbar: the command buttons of toolbar 128, and in place
-// of its last two items the page slider and the read-only page box. It knows
+// The main frame's toolbar: the command buttons of toolbar 128 painted on
+// picture 171 with the images of strips 172 (normal), 173 (disabled) and
+// 174 (under the mouse), and in place of its last two items the page slider
+// and the read-only page box, both painted on the same picture. It knows
 // nothing of the panel: whoever shows pages sets its range, position and
 // indicator, and hears through m_onPageChosen where the reader let go of the
 // slider.
@@ -7,11 +9,10 @@
 
 #include <functional>
 
-#include <wx/slider.h>
-#include <wx/textctrl.h>
-#include <wx/toolbar.h>
+#include "controls/x_controls.h"
+#include "controls/x_toolbar.h"
 
-class CSCrollToolBar : public wxToolBar {
+class CSCrollToolBar : public CXToolBar {
 public:
     static constexpr int kSliderWidth = 300;
     static constexpr int kPageBoxWidth = 200;
@@ -34,16 +35,16 @@ public:
     // one-element range is widened by some toolkits).
     std::function<void(int position)> m_onPageChosen;
 
-    wxSlider* m_wndSlider = nullptr;      // id 101
-    wxTextCtrl* m_wndPageEdit = nullptr;  // id 102, read-only
+    CXSliderCtrl* m_wndSlider = nullptr;  // id 101
+    CXEdit* m_wndPageEdit = nullptr;      // id 102, read-only
 
 private:
     void OnHScroll(wxScrollEvent& event);
     void OnSize(wxSizeEvent& event);
-    // Sizes the slider and the box to the width the buttons leave.
+    // Places the slider and the box on their items, sized to the width the
+    // buttons leave.
     void FitControls();
 
-    int m_nControlsLeft = 0;  // where the slider starts, once laid out
-    int m_nSliderWidth = kSliderWidth;
-    int m_nPageBoxWidth = kPageBoxWidth;
+    int m_nSliderItem = -1;  // items turned into the controls' places
+    int m_nPageEditItem = -1;
 };

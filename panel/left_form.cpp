@@ -15,6 +15,7 @@
 #include "panel/contents_listing.h"
 #include "panel/panel_layout.h"
 #include "res/command_ids.h"
+#include "res/pictures.h"
 #include "res/resources.h"
 #include "search/keyword_search.h"
 
@@ -36,7 +37,6 @@ constexpr TextPart kRadioParts[3] = {TextPart::kFullText, TextPart::kMainText, T
 
 CLeftForm::CLeftForm(wxWindow* parent, const std::filesystem::path& dataDir, const std::filesystem::path& tempDir)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE),
-      m_imageList(20, 20, true, 3),
       m_model(dataDir, tempDir) {
     // A compact CJK face, so the texts fit the fixed control heights.
     wxFont font(wxFontInfo(9).FaceName("Noto Sans CJK JP"));
@@ -86,8 +86,8 @@ void CLeftForm::CreateControls() {
     m_tree->AddRoot("root");
     m_tree->Bind(wxEVT_TREE_SEL_CHANGED, &CLeftForm::OnSelchangedContents, this);
 
-    m_btnPrev = new wxBitmapButton(this, kIdPrevListPage, PagingImage(184));
-    m_btnNext = new wxBitmapButton(this, kIdNextListPage, PagingImage(185));
+    m_btnPrev = new CToolTipResourceButton(this, kIdPrevListPage);
+    m_btnNext = new CToolTipResourceButton(this, kIdNextListPage);
     m_editPage = new wxTextCtrl(this, kIdListPageBox, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_CENTRE,
                                 wxTextValidator(wxFILTER_DIGITS));
     m_ctlPageCount = new wxStaticText(this, kIdListPageCount, wxString());
@@ -130,17 +130,21 @@ void CLeftForm::OnInitialUpdate() {
     m_ctlScopePath->SetLabel(ToWx(m_model.m_search.m_strScopePath));
 
     m_list->InsertColumns();
-    m_imageList.Add(TreeImage(160));
-    m_imageList.Add(TreeImage(159));
-    m_imageList.Add(TreeImage(159));
-    m_tree->SetImageList(&m_imageList);
+    // Image 0 a closed volume, images 1 and 2 an open one.
+    wxVector<wxBitmapBundle> images;
+    images.push_back(PictureBundle(kPicTreeClosed));
+    images.push_back(PictureBundle(kPicTreeOpen));
+    images.push_back(PictureBundle(kPicTreeOpen));
+    m_tree->SetImages(images);
 
     m_nSelectedTab = 0;
     LayoutControls();
     LoadContents();
 
-    m_btnPrev->SetToolTip("Previous Page");
-    m_btnNext->SetToolTip("Next Page");
+    m_btnPrev->LoadStateBitmap(kPicPagingPrev);
+    m_btnPrev->SetToolTipText("Previous Page", true);
+    m_btnNext->LoadStateBitmap(kPicPagingNext);
+    m_btnNext->SetToolTipText("Next Page", true);
 }
 
 void CLeftForm::LoadContents() {

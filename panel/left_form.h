@@ -10,10 +10,8 @@
 #include <functional>
 #include <string>
 
-#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/imaglist.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
@@ -22,6 +20,7 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include "controls/tooltip_button.h"
 #include "panel/html_ctrl.h"
 #include "panel/panel_model.h"
 #include "panel/sort_list_ctrl.h"
@@ -98,11 +97,10 @@ public:
     std::array<wxRadioButton*, 3> m_radioTextPart{};  // 1042 全文, 1043 正文, 1044 注釈
     wxCheckBox* m_checkVariants = nullptr;   // 1061
     CHtmlCtrl m_keywordBox;                  // 1041
-    wxBitmapButton* m_btnPrev = nullptr;     // 1055
-    wxBitmapButton* m_btnNext = nullptr;     // 1057
+    CToolTipResourceButton* m_btnPrev = nullptr;  // 1055
+    CToolTipResourceButton* m_btnNext = nullptr;  // 1057
     wxStaticText* m_ctlPageCount = nullptr;  // 1059
     wxTextCtrl* m_editPage = nullptr;        // 1058
-    wxImageList m_imageList;
 
     // The data set, the contents and every state the panel keeps.
     CPanelModel m_model;

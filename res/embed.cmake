@@ -1,9 +1,11 @@
-# Turns the files given in EMBED_FILES (name=path;...) into a C++ source
-# EMBED_OUTPUT holding their bytes, looked up by name at run time.
+# Turns the files given in EMBED_FILES (name=path entries separated by "|")
+# into a C++ source EMBED_OUTPUT holding their bytes, looked up by name at
+# run time.
 set(body "// Generated from res/ at build time; do not edit.\n#include \"res/embedded.h\"\n\nnamespace res {\nnamespace {\n")
 set(table "")
 set(index 0)
-foreach(entry IN LISTS EMBED_FILES)
+string(REPLACE "|" ";" entries "${EMBED_FILES}")
+foreach(entry IN LISTS entries)
   string(REPLACE "=" ";" parts "${entry}")
   list(GET parts 0 name)
   list(GET parts 1 path)

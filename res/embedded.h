@@ -1,4 +1,5 @@
-// Files of res/ built into the executable (the keyword box page input.htm),
+// Files of res/ built into the executable (the keyword box page input.htm
+// and the pictures rendered from res/art/),
 // found by their file name.
 #pragma once
 

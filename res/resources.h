@@ -1,14 +1,12 @@
 // The program's resources, built in code: the application title, the string
-// table, menus 128 and 130, accelerator table 128, the items of toolbar 128
-// and the pictures (drawn, not loaded from files).
+// table, menus 128 and 130, accelerator table 128 and the items of toolbar
+// 128. The pictures are in res/pictures.h.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include <wx/accel.h>
-#include <wx/bitmap.h>
-#include <wx/icon.h>
 #include <wx/menu.h>
 #include <wx/string.h>
 
@@ -39,12 +37,5 @@ std::vector<wxAcceleratorEntry> AcceleratorEntries();
 // kIdSliderPlace and kIdPageEditPlace, in this order.
 const std::vector<int>& ToolbarItems();
 inline constexpr int kToolbarButtonSize = 40;
-
-// Pictures.
-wxBitmap ToolbarImage(int id);      // 40 x 40 image of a toolbar button
-wxBitmap TreeImage(int bitmapId);   // 159 (open) and 160 (closed), 20 x 20
-wxBitmap PagingImage(int bitmapId); // 184 "<" and 185 ">"
-wxBitmap AboutPicture();            // picture 168, 500 x 350
-wxIcon AppIcon(int iconId);         // 128 large, 143 small
 
 }  // namespace res
