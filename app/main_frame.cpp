@@ -40,10 +40,15 @@ CMainFrame::CMainFrame(const std::filesystem::path& dataDir, const std::filesyst
     sizer->Add(m_wndToolBar, 0, wxEXPAND);
     sizer->Add(m_wndSplitter, 1, wxEXPAND);
     SetSizer(sizer);
+    // The panes come first when the window hands out the focus; the bar's
+    // slider and box only take it when clicked.
+    m_wndToolBar->MoveAfterInTabOrder(m_wndSplitter);
     BindCommands();
     // Initial updates: the view starts blank, the panel fills its tree.
     m_pBookView->OnInitialUpdate();
     m_pLeftForm->OnInitialUpdate();
+    // The reader starts in the contents tree, not in the bar's page box.
+    if (wxWindow* start = m_pLeftForm->FocusTarget()) start->SetFocus();
 }
 
 CMainFrame::~CMainFrame() {
@@ -241,8 +246,13 @@ void CMainFrame::OnHelp(wxCommandEvent&) {
 }
 
 void CMainFrame::OnAbout(wxCommandEvent&) {
-    CAboutDlg dialog(this);
-    dialog.ShowModal();
+    {
+        CAboutDlg dialog(this);
+        dialog.ShowModal();
+    }
+    // Without a compositing window manager the page keeps the dialog's
+    // ghost until it is drawn again.
+    m_pBookView->Refresh();
 }
 
 CAboutDlg::CAboutDlg(wxWindow* parent)

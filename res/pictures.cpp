@@ -11,8 +11,8 @@ namespace res {
 namespace {
 
 // Where the cursor points, in its 32 x 32 picture.
-constexpr int kCursorHotX = 2;
-constexpr int kCursorHotY = 2;
+constexpr int kCursorHotX = 16;
+constexpr int kCursorHotY = 16;
 
 wxImage Decode(const std::string& name) {
     const std::optional<std::string_view> bytes = FindEmbedded(name);
