@@ -48,6 +48,8 @@ public:
 
     void EnableTool(int id, bool enable);
     bool GetToolEnabled(int id) const;
+    // Asks the update-UI handlers about every button.
+    void UpdateWindowUI(long flags = wxUPDATE_UI_NONE) override;
 
     int m_nButtonCount = 0;       // images in a strip
     int m_nImageWidth = 24;       // of one image
@@ -57,7 +59,6 @@ public:
 
 protected:
     wxSize DoGetBestClientSize() const override;
-    void UpdateWindowUI(long flags = wxUPDATE_UI_NONE) override;
     bool AcceptsFocus() const override { return false; }
 
 private:
