@@ -64,6 +64,8 @@ SearchFormOutcome CSearchForm::RunSearch(const SearchFormInput& input, CIndex& i
     SearchResults results;
     results.rows.swap(paging.m_results);
     RunKeywordSearch(index, request, range ? nullptr : &contents, range, RowOrder::kByPageNumber, results);
+    outcome.accepted = results.accepted;
+    outcome.keyword = request.keyword;
     m_strKeyword = std::move(results.keyword);
     outcome.kind = SearchFormOutcome::Kind::kSearched;
     outcome.summary = Summary(results.rows.size(), results.totalHits);

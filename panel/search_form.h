@@ -36,6 +36,10 @@ struct SearchFormOutcome {
     // 1001 is emptied.
     bool endSteps = false;
     std::u16string summary;  // the summary line after a search
+    // The engine took the keyword (a search ran on it); then `keyword` is
+    // the keyword as typed, after U+3000 became a space.
+    bool accepted = false;
+    std::u16string keyword;
 };
 
 class CSearchForm {

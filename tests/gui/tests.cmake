@@ -8,6 +8,7 @@ add_executable(gui_tests
   gui/main_window_test.cpp
   gui/looks_test.cpp
   gui/looks_window_test.cpp
+  gui/search_history_test.cpp
   search/mini_data_set.cpp
 )
 target_link_libraries(gui_tests PRIVATE vellumine_gui vellumine_testlib GTest::gtest)
