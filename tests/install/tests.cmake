@@ -21,3 +21,11 @@ if(VELLUMINE_GUI)
   set_property(TEST install.program_starts APPEND PROPERTY
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/gui/lsan.supp")
 endif()
+
+# The Debian package, made into a folder of the test's own (about 15 s).
+find_program(DPKG_DEB dpkg-deb)
+if(DPKG_DEB)
+  add_test(NAME install.deb
+           COMMAND bash ${here}/deb_test.sh ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${PROJECT_VERSION}
+                   $<BOOL:${VELLUMINE_GUI}> ${VELLUMINE_APP_ID})
+endif()
