@@ -13,11 +13,11 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# The build's program on the data set beside it: what every run must print.
+# The build's program on the data set beside it: what every run must print,
+# ending with the sample collection's count for 明月.
 expected=$("$build_bin/vellumine-search" 明月)
-rows=$(($(printf '%s\n' "$expected" | wc -l) - 1))
-# The sample collection has 9 pages with 明月 (the header line not counted).
-[ "$rows" -eq 9 ] || fail "the build's program found $rows pages for 明月, not 9"
+[ "$(printf '%s\n' "$expected" | tail -n 1)" = "全部で 8 頁で、10 箇所でした。" ] ||
+  fail "the build's program answers otherwise for 明月: $(printf '%s\n' "$expected" | tail -n 1)"
 
 # Runs PROGRAM with the rest as arguments in an empty folder; $out, $err, $status.
 run() {
