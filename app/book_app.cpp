@@ -16,7 +16,7 @@
 bool CBookApp::OnInit() {
     SetAppName(res::kAppTitle);
     SetVendorName(res::kProfileVendor);
-    m_dataDir = platform::ExecutableDir();
+    m_dataDir = platform::DefaultDataDir();
     if (!wxApp::OnInit()) return false;
 
     wxConfigBase::Set(new wxConfig(res::kAppTitle, res::kProfileVendor));
@@ -58,7 +58,9 @@ int CBookApp::OnExit() {
 
 void CBookApp::OnInitCmdLine(wxCmdLineParser& parser) {
     wxApp::OnInitCmdLine(parser);
-    parser.AddOption("", "data", "folder of the data set (default: the program's folder)");
+    parser.AddOption("", "data",
+                     "folder of the data set (default: the program's folder, else "
+                     "../share/vellumine from it)");
 }
 
 bool CBookApp::OnCmdLineParsed(wxCmdLineParser& parser) {

@@ -1,5 +1,6 @@
 // The application: reads the command line (--data DIR chooses the data
-// folder; the default is the executable's own folder), makes the private
+// folder; the default is platform::DefaultDataDir(): the executable's own
+// folder, or ../share/vellumine from it when installed), makes the private
 // temporary folder, installs the message box as the engine's notifier and
 // shows the main window maximised.
 #pragma once

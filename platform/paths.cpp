@@ -37,6 +37,25 @@ std::filesystem::path ExecutableDir() {
     return std::filesystem::current_path(ec);
 }
 
+std::vector<std::filesystem::path> ProgramFileDirs(const std::filesystem::path& exeDir) {
+    return {exeDir, (exeDir / ".." / "share" / "vellumine").lexically_normal()};
+}
+
+std::optional<std::filesystem::path> FindProgramFile(const std::filesystem::path& name,
+                                                     const std::filesystem::path& exeDir) {
+    std::error_code ec;
+    for (const auto& dir : ProgramFileDirs(exeDir)) {
+        auto file = dir / name;
+        if (std::filesystem::is_regular_file(file, ec)) return file;
+    }
+    return std::nullopt;
+}
+
+std::filesystem::path DefaultDataDir(const std::filesystem::path& exeDir) {
+    if (auto marker = FindProgramFile(kDataSetMarker, exeDir)) return marker->parent_path();
+    return exeDir;
+}
+
 std::filesystem::path TempDir() {
     std::error_code ec;
     auto dir = std::filesystem::temp_directory_path(ec);

@@ -13,7 +13,8 @@ constexpr const char* kUsage =
     "使い方: vellumine-search [オプション] キーワード\n"
     "        vellumine-search [オプション] --show 頁索引 [--highlight キーワード]\n"
     "\n"
-    "  --data DIR            データのフォルダ（既定: このプログラムのフォルダ）\n"
+    "  --data DIR            データのフォルダ（既定: このプログラムのフォルダ、\n"
+    "                        そこになければ ../share/vellumine）\n"
     "  --mode and|or         語の組み合わせ（既定: and）\n"
     "  --part full|main|notes  検索対象: 全文・正文・注釈（既定: full）\n"
     "  --variants, --no-variants  異体字を同一視する／しない（既定: する）\n"
@@ -102,7 +103,7 @@ private:
 
 int ParseSearchOptions(int argc, char** argv, SearchOptions* options, std::ostream& out,
                        std::ostream& err) {
-    options->data = platform::ExecutableDir();
+    options->data = platform::DefaultDataDir();
     try {
         SearchCommandLine(options).Parse(argc, argv);
     } catch (const HelpAsked&) {
