@@ -1,10 +1,10 @@
-// The application: reads the command line (--data DIR chooses the data
-// folder; the default is the executable's own folder), makes the private
-// temporary folder, installs the message box as the engine's notifier and
-// shows the main window maximised.
+// The application: reads the command line (command_line.h: the data
+// folder, help and usage errors), makes the private temporary folder,
+// installs the message box as the engine's notifier and shows the main
+// window maximised.
 #pragma once
 
-#include <filesystem>
+#include <optional>
 
 #include <wx/app.h>
 
@@ -13,11 +13,11 @@
 class CBookApp : public wxApp {
 public:
     bool OnInit() override;
+    // After --help or a usage error: their exit status, without a window.
+    int OnRun() override;
     int OnExit() override;
-    void OnInitCmdLine(wxCmdLineParser& parser) override;
-    bool OnCmdLineParsed(wxCmdLineParser& parser) override;
 
 private:
-    std::filesystem::path m_dataDir;
+    std::optional<int> m_earlyExit;
     CTempFolder m_tempFolder;
 };
