@@ -7,6 +7,7 @@ add_executable(gui_tests
   gui/reading_logic_test.cpp
   gui/main_window_test.cpp
   gui/command_line_test.cpp
+  gui/movie_player_test.cpp
   search/mini_data_set.cpp
 )
 target_link_libraries(gui_tests PRIVATE vellumine_gui vellumine_testlib GTest::gtest)
