@@ -11,6 +11,7 @@
 #include "app/main_frame.h"
 #include "app/quit_signals.h"
 #include "app/webview_browser.h"
+#include "controls/splash_wnd.h"
 #include "controls/ui_hooks.h"
 #include "controls/wx_text.h"
 #include "platform/paths.h"
@@ -38,6 +39,7 @@ bool CBookApp::OnInit() {
     // A document's name (line.documentName) is accepted and not used: the
     // program has no documents of its own to open.
     const std::filesystem::path dataDir = line.dataDir.value_or(platform::ExecutableDir());
+    CSplashWnd::EnableSplashScreen(line.showSplash);
 
     wxConfigBase::Set(new wxConfig(res::kAppTitle, res::kProfileVendor));
     SetUserNotifier([](const std::u16string& message) { ShowMessage(ToWx(message)); });

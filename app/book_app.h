@@ -1,7 +1,8 @@
 // The application: reads the command line (command_line.h: the data
-// folder, help and usage errors), makes the private temporary folder,
-// installs the message box as the engine's notifier and shows the main
-// window maximised.
+// folder, the splash screen, help and usage errors), makes the private
+// temporary folder, installs the message box as the engine's notifier and
+// shows the main window maximised, under the splash screen unless the
+// command line turned it off.
 #pragma once
 
 #include <optional>
