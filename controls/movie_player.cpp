@@ -96,7 +96,6 @@ std::unique_ptr<CMoviePlayer> CMoviePlayer::Create(wxWindow* parent) {
         else
             event.Veto();
     });
-    view->Bind(wxEVT_WEBVIEW_NEWWINDOW, [](wxWebViewEvent&) {});
     view->Bind(wxEVT_WEBVIEW_LOADED, [state, view](wxWebViewEvent&) {
         // CSS animations start as the page is parsed: a stopped player
         // holds them now.
