@@ -104,11 +104,12 @@ protected:
         CSplashWnd::SetOptions(previousOptions);
     }
 
-    // Shows a splash over the frame; false if none came.
+    // Shows a splash over the frame and lets it settle; false if none came.
     bool Show() {
         CSplashWnd::ShowSplashScreen(frame);
+        const bool shown = CSplashWnd::c_pSplashWnd != nullptr;  // before a short timer can end it
         guitest::Pump();
-        return CSplashWnd::c_pSplashWnd != nullptr;
+        return shown;
     }
 
     // Puts an input event on the window under the splash (or on the
@@ -134,11 +135,7 @@ protected:
     std::size_t windowsBefore = 0;
 };
 
-TEST_F(SplashTest, CoversTheDisplayAboveItsOwnerUntilTheTimerHidesIt) {
-    CSplashWnd::Options options = CSplashWnd::SetOptions({});
-    options.hideAfter = 300ms;
-    CSplashWnd::SetOptions(options);
-
+TEST_F(SplashTest, CoversTheDisplayAboveItsOwnerOneAtATime) {
     ASSERT_TRUE(Show());
     CSplashWnd* splash = CSplashWnd::c_pSplashWnd;
     EXPECT_TRUE(splash->IsShown());
@@ -146,13 +143,20 @@ TEST_F(SplashTest, CoversTheDisplayAboveItsOwnerUntilTheTimerHidesIt) {
     EXPECT_EQ(splash->GetScreenRect(), wxDisplay(0u).GetGeometry());
     EXPECT_EQ(splash->m_rect, wxDisplay(0u).GetGeometry());
     EXPECT_EQ(splash->m_pFlash->GetView()->GetRect(), wxRect(splash->GetClientSize()));
-    // One at a time: asking again keeps it.
+    // Asking again keeps it.
     CSplashWnd::ShowSplashScreen(frame);
     EXPECT_EQ(CSplashWnd::c_pSplashWnd, splash);
+}
 
+TEST_F(SplashTest, TheTimerHidesItForGood) {
+    CSplashWnd::Options options = CSplashWnd::SetOptions({});
+    options.hideAfter = 300ms;
+    CSplashWnd::SetOptions(options);
+
+    ASSERT_TRUE(Show());
     ASSERT_TRUE(guitest::PumpUntil([] { return CSplashWnd::c_pSplashWnd == nullptr; }, 10s));
     EXPECT_TRUE(guitest::PumpUntil([&] { return wxTopLevelWindows.GetCount() == windowsBefore; }, 5s));
-    // Gone for good: the next start-up (or a test) may show a new one.
+    // Gone for good: a later start (or a test) may show a new one.
     EXPECT_TRUE(Show());
 }
 
