@@ -1,12 +1,17 @@
 #include "app/book_app.h"
 
-#include <wx/cmdline.h>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include <wx/config.h>
 #include <wx/display.h>
 
+#include "app/command_line.h"
 #include "app/main_frame.h"
 #include "app/quit_signals.h"
 #include "app/webview_browser.h"
+#include "controls/splash_wnd.h"
 #include "controls/ui_hooks.h"
 #include "controls/wx_text.h"
 #include "platform/paths.h"
@@ -16,8 +21,25 @@
 bool CBookApp::OnInit() {
     SetAppName(res::kAppTitle);
     SetVendorName(res::kProfileVendor);
-    m_dataDir = platform::DefaultDataDir();
-    if (!wxApp::OnInit()) return false;
+    // Our own reading of the command line, not wx's (which refuses every
+    // word it was not told of); GTK has taken its own options out already.
+    std::vector<std::string> words;
+    for (int i = 1; i < argc; ++i) words.push_back(argv[i].utf8_string());
+    const AppCommandLine line = ParseAppCommandLine(words);
+    if (line.outcome == AppCommandLine::Outcome::kHelp) {
+        std::fputs(kAppUsage, stdout);
+        m_earlyExit = kAppExitHelp;
+        return true;
+    }
+    if (line.outcome == AppCommandLine::Outcome::kError) {
+        std::fprintf(stderr, "vellumine: %s\n", line.error.c_str());
+        m_earlyExit = kAppExitUsage;
+        return true;
+    }
+    // A document's name (line.documentName) is accepted and not used: the
+    // program has no documents of its own to open.
+    const std::filesystem::path dataDir = line.dataDir.value_or(platform::DefaultDataDir());
+    CSplashWnd::EnableSplashScreen(line.showSplash);
 
     wxConfigBase::Set(new wxConfig(res::kAppTitle, res::kProfileVendor));
     SetUserNotifier([](const std::u16string& message) { ShowMessage(ToWx(message)); });
@@ -38,9 +60,10 @@ bool CBookApp::OnInit() {
     const bool haveTempFolder = m_tempFolder.Create(platform::TempDir());
     const std::filesystem::path tempDir = m_tempFolder.Path();
 
-    auto* frame = new CMainFrame(m_dataDir, tempDir, [tempDir](wxWindow* parent) {
+    auto* frame = new CMainFrame(dataDir, tempDir, [tempDir](wxWindow* parent) {
         return std::make_unique<CWebViewBrowser>(parent, tempDir);
     });
+    SetTopWindow(frame);  // not the splash: quitting closes this one
     // Without a window manager nothing maximises: fill the screen anyway.
     frame->SetSize(wxDisplay(0u).GetClientArea());
     frame->Maximize();
@@ -50,21 +73,10 @@ bool CBookApp::OnInit() {
     return true;
 }
 
+int CBookApp::OnRun() { return m_earlyExit ? *m_earlyExit : wxApp::OnRun(); }
+
 int CBookApp::OnExit() {
     m_tempFolder.Remove();
     SetUserNotifier({});
     return wxApp::OnExit();
-}
-
-void CBookApp::OnInitCmdLine(wxCmdLineParser& parser) {
-    wxApp::OnInitCmdLine(parser);
-    parser.AddOption("", "data",
-                     "folder of the data set (default: the program's folder, else "
-                     "../share/vellumine from it)");
-}
-
-bool CBookApp::OnCmdLineParsed(wxCmdLineParser& parser) {
-    wxString folder;
-    if (parser.Found("data", &folder)) m_dataDir = std::filesystem::path(folder.utf8_string());
-    return wxApp::OnCmdLineParsed(parser);
 }

@@ -1,11 +1,13 @@
-// The application: reads the command line (--data DIR chooses the data
-// folder; the default is platform::DefaultDataDir(): the executable's own
-// folder, or ../share/vellumine from it when installed), makes the private
+// The application: reads the command line (command_line.h: the data
+// folder, the splash screen, help and usage errors; without --data the data
+// set is platform::DefaultDataDir(): the executable's own folder, or
+// ../share/vellumine from it when installed), makes the private
 // temporary folder, installs the message box as the engine's notifier and
-// shows the main window maximised.
+// shows the main window maximised, under the splash screen unless the
+// command line turned it off.
 #pragma once
 
-#include <filesystem>
+#include <optional>
 
 #include <wx/app.h>
 
@@ -14,11 +16,11 @@
 class CBookApp : public wxApp {
 public:
     bool OnInit() override;
+    // After --help or a usage error: their exit status, without a window.
+    int OnRun() override;
     int OnExit() override;
-    void OnInitCmdLine(wxCmdLineParser& parser) override;
-    bool OnCmdLineParsed(wxCmdLineParser& parser) override;
 
 private:
-    std::filesystem::path m_dataDir;
+    std::optional<int> m_earlyExit;
     CTempFolder m_tempFolder;
 };

@@ -10,6 +10,7 @@
 #include <wx/utils.h>
 
 #include "controls/scroll_toolbar.h"
+#include "controls/splash_wnd.h"
 #include "controls/st_splitter_wnd.h"
 #include "controls/wx_text.h"
 #include "panel/left_form.h"
@@ -29,6 +30,8 @@ constexpr const char* kHelpFile = "c:\\Program Files (x86)\\dwtk\\help.chm";
 CMainFrame::CMainFrame(const std::filesystem::path& dataDir, const std::filesystem::path& tempDir,
                        const CBookView::BrowserFactory& makeBrowser)
     : wxFrame(nullptr, wxID_ANY, kAppTitle, wxDefaultPosition, wxSize(1024, 768)) {
+    // The splash covers the start-up from its first moment.
+    CSplashWnd::ShowSplashScreen(this);
     m_wndToolBar = new CSCrollToolBar(this);
     SetTitle(kAppTitle);
     SetIcons(AppIcons());

@@ -1,7 +1,8 @@
-// The main window: menu 128, accelerator table 128, the page slider
-// toolbar and a split window with the panel (left, 260 pixels) and the
-// reading view (right). It carries the reading commands (reading_commands.h)
-// and routes the edit and print commands by the active pane.
+// The main window: the splash screen first while it is made (splash_wnd.h),
+// menu 128, accelerator table 128, the page slider toolbar and a split
+// window with the panel (left, 260 pixels) and the reading view (right).
+// It carries the reading commands (reading_commands.h) and routes the edit
+// and print commands by the active pane.
 #pragma once
 
 #include <filesystem>

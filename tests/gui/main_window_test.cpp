@@ -10,8 +10,10 @@
 #include <wx/fileconf.h>
 
 #include "app/clipboard_text.h"
+#include "app/command_line.h"
 #include "app/main_frame.h"
 #include "controls/scroll_toolbar.h"
+#include "controls/splash_wnd.h"
 #include "controls/st_splitter_wnd.h"
 #include "controls/wx_text.h"
 #include "fake_browser.h"
@@ -158,6 +160,31 @@ protected:
     CSCrollToolBar* toolbar = nullptr;
     FakeBrowser* browser = nullptr;
 };
+
+TEST_F(MainWindowTest, OpensUnderTheSplashUnlessAnotherProgramStartedIt) {
+    // As the program starts: the command line turns the splash on or off,
+    // and the window shows it as it is made.
+    struct Case {
+        std::vector<std::string> words;
+        bool splash;
+    } cases[] = {
+        {{}, true},
+        {{"x.txt"}, true},
+        {{"/Embedding"}, false},
+        {{"-AUTOMATION", "x.txt"}, false},
+    };
+    for (const Case& c : cases) {
+        CSplashWnd::EnableSplashScreen(ParseAppCommandLine(c.words).showSplash);
+        OpenWindow();
+        EXPECT_EQ(CSplashWnd::c_pSplashWnd != nullptr, c.splash) << (c.words.empty() ? "" : c.words[0]);
+        if (CSplashWnd::c_pSplashWnd) {
+            EXPECT_EQ(CSplashWnd::c_pSplashWnd->GetParent(), frame);
+        }
+        CloseWindow();  // the splash goes with its owner
+        EXPECT_EQ(CSplashWnd::c_pSplashWnd, nullptr);
+    }
+    CSplashWnd::EnableSplashScreen(false);
+}
 
 TEST_F(MainWindowTest, ThreeRecordsMakeOneCategoryBookAndVolume) {
     guitest::WriteContents(data, {{u"経部", 1, 1, 3, 1}, {u"論語", 2, 1, 3, 1}, {u"巻一", 3, 11, 25, 1}});

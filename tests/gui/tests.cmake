@@ -9,6 +9,9 @@ add_executable(gui_tests
   gui/looks_test.cpp
   gui/looks_window_test.cpp
   gui/search_history_test.cpp
+  gui/command_line_test.cpp
+  gui/movie_player_test.cpp
+  gui/splash_test.cpp
   search/mini_data_set.cpp
 )
 target_link_libraries(gui_tests PRIVATE vellumine_gui vellumine_testlib GTest::gtest)
