@@ -4,6 +4,7 @@
 #include <fstream>
 #include <vector>
 
+#include <wx/config.h>
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 #include <wx/toplevel.h>
@@ -125,6 +126,11 @@ void CLeftForm::OptionsToControls() {
 
 void CLeftForm::OnInitialUpdate() {
     if (m_keywordBox.ReplaceStatic(kIdKeywordBox, this)) m_keywordBox.LoadFromResource(u"input.htm");
+    if (wxTextCtrl* box = m_keywordBox.GetWindow()) {
+        box->Bind(wxEVT_KEY_DOWN, &CLeftForm::OnKeywordKey, this);
+        box->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) { m_model.m_history.ResetStep(); e.Skip(); });
+    }
+    LoadHistory();
 
     m_ctlSummary->SetLabel(U("検索集計："));
     m_ctlScopePath->SetLabel(ToWx(m_model.m_search.m_strScopePath));
@@ -242,6 +248,10 @@ void CLeftForm::RunSearch() {
     input.variants = m_checkVariants->GetValue();
 
     const SearchFormOutcome outcome = m_model.RunSearch(input);
+    if (outcome.kind == SearchFormOutcome::Kind::kSearched && outcome.accepted) {
+        m_model.m_history.Remember({outcome.keyword, input.matchMode, input.scopeRadio, input.variants});
+        SaveHistory();
+    }
     if (outcome.kind == SearchFormOutcome::Kind::kSearched) {
         m_list->DeleteAllItems();
         m_ctlSummary->SetLabel(wxString());
@@ -339,6 +349,67 @@ void CLeftForm::OnCharHook(wxKeyEvent& event) {
         return;
     }
     event.Skip();
+}
+
+// --- Past searches ---
+
+namespace {
+constexpr const char* kHistoryGroup = "/History";
+}
+
+void CLeftForm::OnKeywordKey(wxKeyEvent& event) {
+    if (event.HasAnyModifiers()) {
+        event.Skip();
+        return;
+    }
+    std::optional<CSearchHistory::Step> step;
+    if (event.GetKeyCode() == WXK_UP)
+        step = m_model.m_history.Older(FromWx(m_keywordBox.GetWindow()->GetValue()));
+    else if (event.GetKeyCode() == WXK_DOWN)
+        step = m_model.m_history.Newer();
+    else {
+        event.Skip();
+        return;
+    }
+    if (step) ShowPastSearch(*step);
+}
+
+void CLeftForm::ShowPastSearch(const CSearchHistory::Step& step) {
+    wxTextCtrl* box = m_keywordBox.GetWindow();
+    box->ChangeValue(ToWx(step.keyword));
+    box->SetInsertionPointEnd();
+    if (!step.options) return;
+    const PastSearch& options = *step.options;
+    m_radioAnd->SetValue(options.matchMode == 0);
+    m_radioOr->SetValue(options.matchMode == 1);
+    m_checkVariants->SetValue(options.variants);
+    // Another text part opens its own index files, as a click on its radio.
+    if (options.textPart >= 0 && options.textPart < 3 && !m_radioTextPart[options.textPart]->GetValue()) {
+        m_radioTextPart[options.textPart]->SetValue(true);
+        m_model.ChooseTextPart(kRadioParts[options.textPart]);
+    }
+}
+
+void CLeftForm::LoadHistory() {
+    wxConfigBase* config = wxConfigBase::Get(false);
+    if (!config) return;
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < CSearchHistory::kMaxEntries; ++i) {
+        wxString value;
+        if (config->Read(wxString::Format("%s/%02zu", kHistoryGroup, i), &value)) values.push_back(value.utf8_string());
+    }
+    m_model.m_history = CSearchHistory::FromValues(values);
+}
+
+void CLeftForm::SaveHistory() const {
+    wxConfigBase* config = wxConfigBase::Get(false);
+    if (!config) return;
+    config->DeleteGroup(kHistoryGroup);
+    const std::vector<PastSearch>& entries = m_model.m_history.Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        config->Write(wxString::Format("%s/%02zu", kHistoryGroup, i),
+                      wxString::FromUTF8(CSearchHistory::EncodeEntry(entries[i])));
+    config->Flush();
 }
 
 // --- Layout and the tab strip ---

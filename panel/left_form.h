@@ -115,6 +115,11 @@ private:
     void OnResultSelected(wxListEvent& event);
     void OnPageBoxKillFocus(wxFocusEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    // Up and Down in the keyword box: the past searches.
+    void OnKeywordKey(wxKeyEvent& event);
+    void ShowPastSearch(const CSearchHistory::Step& step);
+    void LoadHistory();
+    void SaveHistory() const;
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnLeftDown(wxMouseEvent& event);

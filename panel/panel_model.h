@@ -13,6 +13,7 @@
 #include "panel/reading_state.h"
 #include "panel/result_paging.h"
 #include "panel/search_form.h"
+#include "panel/search_history.h"
 #include "search/contents.h"
 #include "search/index.h"
 
@@ -73,6 +74,7 @@ public:
     CPageFiles m_files;
     ReadingState m_reading;
     CSearchForm m_search;
+    CSearchHistory m_history;
     CResultPaging m_paging;
     IPageView* m_pView = nullptr;  // not owned
 };

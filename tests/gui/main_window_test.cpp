@@ -747,3 +747,45 @@ TEST_F(PanelSearchTest, FewResultsEmptyKeywordsAndTheHeader) {
     EXPECT_EQ(ShownPages()[0], 2);
     EXPECT_EQ(ShownPages()[99], 300);
 }
+
+TEST_F(PanelSearchTest, PastSearchesComeBackWithUpAndDownAndLiveInTheProfile) {
+    OpenSearchWindow();
+    wxTextCtrl* box = panel->m_keywordBox.GetWindow();
+    auto key = [&](int code) {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = code;
+        event.SetEventObject(box);
+        box->ProcessWindowEvent(event);
+    };
+    Search("春風");
+    panel->m_radioOr->SetValue(true);
+    panel->m_checkVariants->SetValue(false);
+    Search("明月");
+    Search("明a");  // the engine refuses it: not remembered
+    panel->m_radioAnd->SetValue(true);
+    panel->m_checkVariants->SetValue(true);
+    box->ChangeValue("draft");
+
+    key(WXK_UP);
+    EXPECT_EQ(box->GetValue(), wxString::FromUTF8("明月"));
+    EXPECT_TRUE(panel->m_radioOr->GetValue());
+    EXPECT_FALSE(panel->m_checkVariants->GetValue());
+    key(WXK_UP);
+    EXPECT_EQ(box->GetValue(), wxString::FromUTF8("春風"));
+    EXPECT_TRUE(panel->m_radioAnd->GetValue());
+    key(WXK_UP);
+    EXPECT_EQ(box->GetValue(), wxString::FromUTF8("春風"));
+    key(WXK_DOWN);
+    key(WXK_DOWN);
+    EXPECT_EQ(box->GetValue(), "draft");
+    // Enter searches what came back.
+    key(WXK_UP);
+    PressEnter();
+    EXPECT_EQ(Summary(), wxString::FromUTF8("全部で 249 頁で、251 箇所でした。"));
+
+    // The next window reads them back from the profile.
+    EXPECT_EQ(config->Read("/History/00"), wxString::FromUTF8("1\t0\t0\t明月"));
+    CloseWindow();
+    OpenWindow(false);
+    EXPECT_EQ(panel->m_model.m_history.Entries().size(), 2u);
+}
