@@ -64,4 +64,8 @@ public:
     // `filter` sees input before the page; when it returns true the input
     // is consumed and the page never sees it.
     virtual void SetInputFilter(std::function<bool(BrowserInput)> filter) = 0;
+    // `filter` sees the URL of every navigation before it happens (a link
+    // followed on the page, and Navigate's own); when it returns true the
+    // navigation does not happen.
+    virtual void SetNavigationFilter(std::function<bool(const std::u16string& url)> filter) = 0;
 };

@@ -95,6 +95,9 @@ CWebViewBrowser::CWebViewBrowser(wxWindow* parent, std::filesystem::path tempDir
     g_signal_connect(widget, "button-release-event", G_CALLBACK(OnButtonRelease), this);
     g_signal_connect(widget, "key-press-event", G_CALLBACK(OnKeyPress), this);
     g_signal_connect(widget, "context-menu", G_CALLBACK(OnContextMenu), this);
+    m_pView->Bind(wxEVT_WEBVIEW_NAVIGATING, [this](wxWebViewEvent& event) {
+        if (m_navigationFilter && m_navigationFilter(FromWx(event.GetURL()))) event.Veto();
+    });
 }
 
 CWebViewBrowser::~CWebViewBrowser() {
@@ -275,3 +278,7 @@ void CWebViewBrowser::Edit(EditCommand command) {
 }
 
 void CWebViewBrowser::SetInputFilter(std::function<bool(BrowserInput)> filter) { m_filter = std::move(filter); }
+
+void CWebViewBrowser::SetNavigationFilter(std::function<bool(const std::u16string& url)> filter) {
+    m_navigationFilter = std::move(filter);
+}

@@ -32,6 +32,7 @@ public:
     bool CanEdit(EditCommand command) override;
     void Edit(EditCommand command) override;
     void SetInputFilter(std::function<bool(BrowserInput)> filter) override;
+    void SetNavigationFilter(std::function<bool(const std::u16string& url)> filter) override;
 
     // Runs `script` in the page; its result as text.
     bool RunScript(const std::u16string& script, std::u16string* result);
@@ -50,4 +51,5 @@ private:
     std::filesystem::path m_tempDir;
     std::u16string m_strLastURL;
     std::function<bool(BrowserInput)> m_filter;
+    std::function<bool(const std::u16string&)> m_navigationFilter;
 };

@@ -106,6 +106,27 @@ std::unique_ptr<CMoviePlayer> CMoviePlayer::Create(wxWindow* parent) {
 
 CMoviePlayer::CMoviePlayer(wxWebView* view, std::shared_ptr<State> state) : m_pView(view), m_state(std::move(state)) {}
 
+CMoviePlayer::~CMoviePlayer() {
+    if (!m_pView) return;
+    // A page still loading reports to the view after the splash is gone;
+    // under load that came after the view's handlers were freed.
+    m_state->playing = false;
+#ifdef __WXGTK__
+    WebKitWebView* web = WEBKIT_WEB_VIEW(m_pView->GetNativeBackend());
+    webkit_web_view_stop_loading(web);
+    // Only the page's own signals: the toolkit's window signals stay, for
+    // the window's own taking down.
+    for (const char* name : {"load-changed", "load-failed", "decide-policy"}) {
+        const guint id = g_signal_lookup(name, WEBKIT_TYPE_WEB_VIEW);
+        if (id != 0)
+            g_signal_handlers_disconnect_matched(web, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
+                                                 id, 0, nullptr, nullptr, m_pView);
+    }
+#else
+    m_pView->Stop();
+#endif
+}
+
 void CMoviePlayer::SetMovie(const std::filesystem::path& path) {
     const wxString page = kPageStart + ReadSvg(path) + kPageEnd;
     const std::u8string folder = path.parent_path().u8string();

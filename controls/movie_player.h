@@ -13,6 +13,9 @@ class wxWebView;
 
 class CMoviePlayer {
 public:
+    // Stops the view loading and cuts it off from the toolkit's signals, so
+    // that nothing reaches it while it is taken down with its window.
+    ~CMoviePlayer();
     // Makes the view as a visible child of `parent`, filling its client
     // area. Null when no web view can be made (no web engine, or creating
     // the view failed).

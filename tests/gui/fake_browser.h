@@ -34,6 +34,14 @@ public:
     bool CanEdit(EditCommand) override { return !selection.empty(); }
     void Edit(EditCommand command) override { edits.push_back(command); }
     void SetInputFilter(std::function<bool(BrowserInput)> f) override { filter = std::move(f); }
+    void SetNavigationFilter(std::function<bool(const std::u16string&)> f) override { navigationFilter = std::move(f); }
+    // A link on the page followed: the owner's filter first, as the real
+    // browser does; true when it was cancelled.
+    bool FollowLink(const std::u16string& url) {
+        if (navigationFilter && navigationFilter(url)) return true;
+        Navigate(url);
+        return false;
+    }
 
     // Offers `input` to the owner's filter as the real browser does; true if
     // the page would not see it.
@@ -46,4 +54,5 @@ public:
     std::vector<Command> commands;
     std::vector<EditCommand> edits;
     std::function<bool(BrowserInput)> filter;
+    std::function<bool(const std::u16string&)> navigationFilter;
 };
