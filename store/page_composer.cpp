@@ -112,12 +112,18 @@ bool StartHitPage(CFileList& store, std::int32_t record, int scope, HitPageBuild
     return true;
 }
 
+bool ApplyHitKeywords(CFileList& store, std::int32_t record, const std::u16string& keywords, int scope,
+                      HitPageBuilder& builder) {
+    if (!store.m_bOpen || keywords.empty()) return false;
+    if (!StartHitPage(store, record, scope, builder)) return false;
+    ForEachKeyword(keywords, [&](std::u16string_view keyword) { builder.AddKeyword(keyword); });
+    return true;
+}
+
 int BuildHitPage(CFileList& store, std::int32_t record, std::vector<std::uint8_t>& page,
                  const std::u16string& keywords, int scope) {
-    if (!store.m_bOpen || keywords.empty()) return 0;
     HitPageBuilder builder;
-    if (!StartHitPage(store, record, scope, builder)) return 0;
-    ForEachKeyword(keywords, [&](std::u16string_view keyword) { builder.AddKeyword(keyword); });
+    if (!ApplyHitKeywords(store, record, keywords, scope, builder)) return 0;
     return builder.Finish(page);
 }
 

@@ -163,6 +163,11 @@ private:
 // be read. A keyword repeated (same UTF-8 form) is applied once.
 int BuildHitPage(CFileList& store, std::int32_t record, std::vector<std::uint8_t>& page,
                  const std::u16string& keywords, int scope);
+// The steps of BuildHitPage, left in `builder` (started here, its tracking
+// switch kept) for the caller to finish or read. False when BuildHitPage
+// would return 0 with the page untouched.
+bool ApplyHitKeywords(CFileList& store, std::int32_t record, const std::u16string& keywords, int scope,
+                      HitPageBuilder& builder);
 // Reads `record` of `store` into `builder`, its working cell chosen by the
 // parity of the page number in the record's name (no number counts as 0,
 // even) and `scope` set, ready for keywords. False when the store is closed
