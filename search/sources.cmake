@@ -2,6 +2,7 @@ target_sources(vellumine_search PRIVATE
   search/code_converter.cpp
   search/contents.cpp
   search/hit_context.cpp
+  search/hit_distribution.cpp
   search/hit_page.cpp
   search/index.cpp
   search/keyword_search.cpp
