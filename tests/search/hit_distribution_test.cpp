@@ -8,7 +8,10 @@
 #include <random>
 #include <tuple>
 
+#include "platform/unicode.h"
+#include "search/distribution_page.h"
 #include "search/keyword_search.h"
+#include "search/result_links.h"
 #include "testlib/temp_dir.h"
 
 namespace {
@@ -160,6 +163,110 @@ TEST(HitDistribution, NoRows) {
     const HitDistribution d = DistributeHits({}, contents, GroupOrder::kContents);
     EXPECT_TRUE(d.categories.empty());
     EXPECT_EQ(d.pages, 0u);
+}
+
+TEST(ResultLinks, Parse) {
+    using K = ResultLink::Kind;
+    struct Case {
+        std::u16string url;
+        std::optional<ResultLink> link;
+    } cases[] = {
+        {u"vellumine-result:volume/1", ResultLink{K::kVolume, 1, GroupOrder::kMostHits}},
+        {u"vellumine-result:volume/9999", ResultLink{K::kVolume, 9999, GroupOrder::kMostHits}},
+        {u"VELLUMINE-Result:volume/12", ResultLink{K::kVolume, 12, GroupOrder::kMostHits}},
+        {u"vellumine-result:order/hits", ResultLink{K::kOrder, 0, GroupOrder::kMostHits}},
+        {u"vellumine-result:order/contents", ResultLink{K::kOrder, 0, GroupOrder::kContents}},
+        {u"vellumine-result:volume/0", std::nullopt},
+        {u"vellumine-result:volume/10000", std::nullopt},
+        {u"vellumine-result:volume/012", std::nullopt},
+        {u"vellumine-result:volume/+1", std::nullopt},
+        {u"vellumine-result:volume/-1", std::nullopt},
+        {u"vellumine-result:volume/", std::nullopt},
+        {u"vellumine-result:volume/1/", std::nullopt},
+        {u"vellumine-result:volume/1?x", std::nullopt},
+        {u"vellumine-result:volume/1#a", std::nullopt},
+        {u"vellumine-result:volume/ 1", std::nullopt},
+        {u"vellumine-result:volume/１", std::nullopt},  // a full-width digit
+        {u"vellumine-result:volume/99999999999999999999", std::nullopt},
+        {u"vellumine-result:Volume/1", std::nullopt},
+        {u"vellumine-result://volume/1", std::nullopt},
+        {u"vellumine-result:order/Hits", std::nullopt},
+        {u"vellumine-result:order/hits/", std::nullopt},
+        {u"vellumine-result:order/", std::nullopt},
+        {u"vellumine-result:", std::nullopt},
+        {u"vellumine-results:volume/1", std::nullopt},
+        {u"vellumine-resul", std::nullopt},
+        {u"file:///tmp/vellumine-result:volume/1", std::nullopt},
+        {u"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> utf8;
+        for (char16_t u : c.url) unicode::AppendUtf8(utf8, u);
+        EXPECT_EQ(ParseResultLink(c.url), c.link) << std::string(utf8.begin(), utf8.end());
+    }
+    // What the pages write reads back.
+    EXPECT_EQ(VolumeLink(37), "vellumine-result:volume/37");
+    for (GroupOrder order : {GroupOrder::kMostHits, GroupOrder::kContents}) {
+        const std::string link = OrderLink(order);
+        EXPECT_EQ(ParseResultLink(std::u16string(link.begin(), link.end())),
+                  (ResultLink{K::kOrder, 0, order}));
+    }
+    EXPECT_TRUE(HasResultLinkScheme(u"Vellumine-Result:anything"));
+    EXPECT_FALSE(HasResultLinkScheme(u"about:blank"));
+}
+
+std::string Text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// The page: headings, totals, order links, one row per group with every
+// name escaped, a link for each volume, well-formed UTF-8, no script.
+TEST(DistributionPage, Content) {
+    const CContents contents = LoadContents({
+        {u"集<部>", 1, 1, 30, 1},
+        {u"詩&\"詞'", 2, 1, 20, 1},
+        {u"卷<script>", 3, 1, 10, 1},
+        {u"卷\xD800二", 3, 11, 10, 1},  // a lone surrogate
+    });
+    ResultRows rows;
+    const std::vector<std::uint32_t> pages = {0, 1, 12, 25, 40}, hits = {3, 1, 5, 1, 2};
+    CollectResults(pages, hits, &contents, nullptr, RowOrder::kAsFound, rows);
+    const std::string page =
+        Text(ComposeDistributionPage(DistributeHits(rows, contents, GroupOrder::kMostHits), u"明月\u3000<b>", GroupOrder::kMostHits));
+
+    for (const char* piece : {
+             "<meta charset=\"utf-8\">", "<title>検索結果の分布</title>", "<h1>検索結果の分布</h1>",
+             "キーワード：明月\u3000&lt;b&gt;", "全部で 5 頁で、12 箇所でした。", "1 類、1 書、2 巻にわたります。",
+             "<a href=\"vellumine-result:order/hits\" class=\"shown\">多い順</a>",
+             "<a href=\"vellumine-result:order/contents\">目録順</a>", "集&lt;部&gt;", "詩&amp;&quot;詞&#39;",
+             "<a href=\"vellumine-result:volume/3\">卷&lt;script&gt;</a>",
+             "<a href=\"vellumine-result:volume/4\">卷\xEF\xBF\xBD二</a>",  // U+FFFD
+             "（目録にない頁）", "（書名なし）", "（巻なし）",
+             // Bars: the most hits of a level is 100%, the others a share of it.
+             "<td class=\"n\">4</td><td class=\"n\">10</td><td class=\"bar\"><div style=\"width:100.0%\">",
+             "<td class=\"n\">1</td><td class=\"n\">1</td><td class=\"bar\"><div style=\"width:20.0%\">",
+         })
+        EXPECT_NE(page.find(piece), std::string::npos) << piece;
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_EQ(page.find("<b>"), std::string::npos);
+    // Every byte is part of a well-formed UTF-8 sequence.
+    for (std::size_t i = 0; i < page.size();) {
+        std::uint32_t c;
+        const std::size_t n = unicode::DecodeUtf8(std::string_view(page).substr(i), &c);
+        ASSERT_GT(n, 0u) << i;
+        i += n;
+    }
+    // Most hits first: 集 (10 hits) before the pages outside (2); in
+    // contents order the outside comes last too, and 卷二 (5) after 卷一 (4).
+    EXPECT_LT(page.find("集&lt;部"), page.find("（目録にない頁）"));
+    EXPECT_LT(page.find("volume/4"), page.find("volume/3"));
+    const std::string byContents =
+        Text(ComposeDistributionPage(DistributeHits(rows, contents, GroupOrder::kContents), u"明月", GroupOrder::kContents));
+    EXPECT_LT(byContents.find("volume/3"), byContents.find("volume/4"));
+    EXPECT_NE(byContents.find("<a href=\"vellumine-result:order/contents\" class=\"shown\">目録順</a>"), std::string::npos);
+
+    // No rows: the totals, no table.
+    const std::string empty = Text(ComposeDistributionPage({}, u"明月", GroupOrder::kMostHits));
+    EXPECT_NE(empty.find("全部で 0 頁で、0 箇所でした。"), std::string::npos);
+    EXPECT_EQ(empty.find("<table"), std::string::npos);
 }
 
 }  // namespace
