@@ -1,32 +1,19 @@
 #include "tools/search/search_command.h"
 
-#include <charconv>
-#include <cstring>
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/paths.h"
 #include "platform/utf8.h"
-#include "search/code_converter.h"
 #include "search/contents.h"
 #include "search/index.h"
 #include "search/keyword_search.h"
 #include "search/notifier.h"
 #include "search/text_part.h"
+#include "tools/search/output_writer.h"
 
 namespace {
-
-std::string ToUtf8(std::u16string_view text) {
-    std::vector<std::uint8_t> bytes;
-    CCodeConverter::Utf16ToUtf8(text, bytes, CCodeConverter::kLenient);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-std::string JsonString(const std::string& utf8) {
-    return nlohmann::json(utf8).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
 
 TextPart TextPartOf(const SearchOptions& options) {
     return TextPartOfScope(options.part).value_or(TextPart::kFullText);
@@ -117,43 +104,6 @@ private:
     NameForms& m_names;
     const ContentsNodeTag* m_lastNode = nullptr;  // an entry of the contents, alive while the rows are
     const NameForms::Forms* m_last = nullptr;
-};
-
-// Output written in pieces of about kPiece bytes: one buffer for the whole
-// of a large result would be megabytes of fresh memory to fault in and copy
-// as it grows. Texts and numbers go straight into the piece.
-class PieceWriter {
-public:
-    explicit PieceWriter(std::ostream& out) : m_out(out) {}
-    ~PieceWriter() { Flush(); }
-
-    void Put(std::string_view text) {
-        if (text.size() > kRoom - m_used) {
-            Flush();
-            if (text.size() > kRoom) {
-                m_out.write(text.data(), static_cast<std::streamsize>(text.size()));
-                return;
-            }
-        }
-        std::memcpy(m_piece + m_used, text.data(), text.size());
-        m_used += text.size();
-    }
-    template <class Number>
-    void PutNumber(Number value) {
-        if (kRoom - m_used < 24) Flush();
-        m_used = static_cast<std::size_t>(std::to_chars(m_piece + m_used, m_piece + kRoom, value).ptr - m_piece);
-    }
-    void Flush() {
-        if (m_used > 0) m_out.write(m_piece, static_cast<std::streamsize>(m_used));
-        m_used = 0;
-    }
-    bool Good() const { return static_cast<bool>(m_out); }
-
-private:
-    static constexpr std::size_t kRoom = std::size_t{1} << 16;
-    std::ostream& m_out;
-    char m_piece[kRoom];
-    std::size_t m_used = 0;
 };
 
 int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err) {
