@@ -7,10 +7,13 @@
 #include "platform/paths.h"
 #include "platform/utf8.h"
 #include "search/contents.h"
+#include "search/hit_context.h"
+#include "search/hit_distribution.h"
 #include "search/index.h"
 #include "search/keyword_search.h"
 #include "search/notifier.h"
 #include "search/text_part.h"
+#include "tools/search/hit_report.h"
 #include "tools/search/output_writer.h"
 
 namespace {
@@ -40,6 +43,25 @@ bool OpenDataSet(CIndex& index, const SearchOptions& options, std::ostream& err)
     return ok;
 }
 
+// --show PAGE --highlight KEYWORD --context N: the page's hits in context,
+// one a line, or as JSON.
+int ShowHitsInContext(CIndex& index, std::int32_t page, const SearchOptions& options, std::ostream& out) {
+    std::u16string keyword = platform::Utf8ToU16(*options.highlight);
+    const std::vector<HitSnippet> snippets =
+        GetHitsInContext(index, page, keyword, TextPartOf(options), options.variants, *options.context);
+    PieceWriter writer(out);
+    if (options.json) {
+        writer.Put("{\"page\":");
+        writer.PutNumber(page);
+        writer.Put(",\"snippets\":");
+        WriteSnippetsJson(writer, snippets);
+        writer.Put("}\n");
+    } else {
+        WriteSnippetLines(writer, snippets, "");
+    }
+    return kExitOk;
+}
+
 int RunShow(const SearchOptions& options, std::ostream& out, std::ostream& err) {
     CIndex index;
     if (!OpenDataSet(index, options, err)) return kExitNoData;
@@ -48,6 +70,7 @@ int RunShow(const SearchOptions& options, std::ostream& out, std::ostream& err) 
         err << "頁索引 " << page << " はありません（0 から " << index.GetPageCount() - 1 << " まで）。\n";
         return kExitBadInput;
     }
+    if (options.context) return ShowHitsInContext(index, static_cast<std::int32_t>(page), options, out);
     std::vector<std::uint8_t> bytes;
     if (!options.highlight) {
         if (!index.ReadPage(static_cast<std::int32_t>(page), bytes)) {
@@ -134,6 +157,12 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
     }
 
     const SearchResults results = RunKeywordSearch(index, request, &contents, range, RowOrder::kAsFound);
+    if (options.by) {
+        PieceWriter writer(out);
+        WriteGroups(writer, GroupResultRows(results.rows, contents, *options.by, options.order), *options.by,
+                    options.json, results.keyword, results.rows.size(), static_cast<std::uint64_t>(results.totalHits));
+        return kExitOk;
+    }
 
     NameForms names;
     ColumnForms categories(names), books(names), volumes(names);
@@ -145,6 +174,11 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
     } else {
         writer.Put("頁索引\t箇所\t類別\t書名\t巻\t頁\n");
     }
+    // --context: the hits of each row written, in the result page's order.
+    auto snippetsOf = [&](const ResultRow& row) {
+        return GetHitsInContext(index, static_cast<std::int32_t>(row.page), results.keyword, TextPartOf(options),
+                                options.variants, *options.context);
+    };
     // The columns between the hits and the page number are the same for
     // every row of one place: made once for each run of rows in one place.
     ResultPlace lastPlace;
@@ -174,6 +208,10 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
             writer.Put(middle);
             if (inVolume) writer.PutNumber(PageNumberIn(row.page, *inVolume));
             else writer.Put("null");
+            if (options.context) {
+                writer.Put(",\"snippets\":");
+                WriteSnippetsJson(writer, snippetsOf(row));
+            }
             writer.Put("}");
         } else {
             writer.PutNumber(row.page);
@@ -182,6 +220,7 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
             writer.Put(middle);
             if (inVolume) writer.PutNumber(PageNumberIn(row.page, *inVolume));
             writer.Put("\n");
+            if (options.context) WriteSnippetLines(writer, snippetsOf(row), "\t");
         }
         first = false;
         if (!writer.Good()) return kExitOk;  // FinishOutput reports it
