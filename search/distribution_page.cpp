@@ -81,6 +81,7 @@ public:
     }
 
     void Rows(const HitTree& tree, int level) {
+        if (level > 2) return;  // a distribution has three levels
         const HitGroup& g = tree.group;
         Append(m_out, "<tr class=\"");
         Append(m_out, kLevels[level].rowClass);

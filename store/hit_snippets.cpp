@@ -59,7 +59,8 @@ std::size_t ReadEntity(std::string_view text, std::uint32_t* codePoint) {
     return semicolon + 1;
 }
 
-// Appends the characters of one stretch of text outside tags.
+// Appends the characters of one stretch of text outside tags, a space
+// after a space (in `out`, across tags) left out.
 void AppendCharacters(std::string_view text, std::size_t base, std::size_t run, bool annotation,
                       std::vector<TextChar>& out) {
     std::size_t i = 0;
@@ -75,17 +76,23 @@ void AppendCharacters(std::string_view text, std::size_t base, std::size_t run, 
             length = unicode::DecodeUtf8(text.substr(i), &codePoint);
             if (length == 0) length = 1;  // U+FFFD for the byte
         }
-        out.push_back({codePoint, base + i, run, annotation});
+        const std::size_t at = i;
         i += length;
+        if (IsSpace(codePoint)) {
+            if (!out.empty() && out.back().codePoint == ' ') continue;
+            codePoint = ' ';
+        }
+        out.push_back({codePoint, base + at, run, annotation});
     }
 }
 
 // The characters of `cell` in the runs of `scope`, in order, white space
-// runs made one space. `runs` gets the runs' offsets.
+// runs made one space. `runs` gets the offsets of all runs.
 std::vector<TextChar> TextOf(std::string_view cell, int scope, std::vector<std::size_t>& runs) {
     std::vector<FilterItem> items;
     SplitAnnotations(HTMLNode{ByteString(cell), 2}, items);
-    std::vector<TextChar> all;
+    std::vector<TextChar> text;
+    text.reserve(cell.size() / 3);  // mostly 3-byte characters
     for (std::size_t r = 0; r < items.size(); ++r) {
         const FilterItem& item = items[r];
         runs.push_back(item.offset);
@@ -95,17 +102,10 @@ std::vector<TextChar> TextOf(std::string_view cell, int scope, std::vector<std::
         if (!inScope) continue;
         ScanMarkup(
             item.text,
-            [&](std::string_view text, std::size_t at) { AppendCharacters(text, item.offset + at, r, annotation, all); },
+            [&](std::string_view piece, std::size_t at) {
+                AppendCharacters(piece, item.offset + at, r, annotation, text);
+            },
             [](std::string_view, std::size_t) {});
-    }
-    std::vector<TextChar> text;
-    text.reserve(all.size());
-    for (TextChar c : all) {
-        if (IsSpace(c.codePoint)) {
-            if (!text.empty() && text.back().codePoint == ' ') continue;
-            c.codePoint = ' ';
-        }
-        text.push_back(c);
     }
     return text;
 }
