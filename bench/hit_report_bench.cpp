@@ -88,7 +88,8 @@ void BM_Groups(benchmark::State& state) {
     std::size_t groups = 0;
     for (auto _ : state) {
         const std::vector<HitGroup> g =
-            GroupResultRows(d.results.rows, d.contents, static_cast<HitGrouping>(state.range(0)), GroupOrder::kMostHits);
+            GroupResultRows(d.results.rows, d.contents, static_cast<HitGrouping>(state.range(0)),
+                            GroupOrder::kMostHits);
         groups = g.size();
         benchmark::DoNotOptimize(g.data());
     }

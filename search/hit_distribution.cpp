@@ -97,7 +97,8 @@ HitDistribution Distribute(std::span<const ResultRow> rows, const CContents& con
     for (HitGroup& volume : volumes) {
         const ResultPlace& p = volume.place;
         HitTree& category = ChildFor(d.categories, categoryIndex, p.category, {p.category, nullptr, nullptr}, slots);
-        HitTree& book = ChildFor(category.children, bookIndex[p.category], p.book, {p.category, p.book, nullptr}, slots);
+        HitTree& book =
+            ChildFor(category.children, bookIndex[p.category], p.book, {p.category, p.book, nullptr}, slots);
         volume.slot = slots.Of(volume.entry);
         Add(category.group, volume);
         Add(book.group, volume);

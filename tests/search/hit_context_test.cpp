@@ -245,8 +245,9 @@ TEST_F(HitContextTest, SameHitsAsTheResultPage) {
             SCOPED_TRACE(::testing::PrintToString(Snippet{keyword, u"", u""}));
             CheckAgainstResultPage(std::string(page.begin(), page.end()), record % 2, snippets, anchors, part, n);
             // Asking for fewer gives the first ones.
+            const std::size_t first = std::min<std::size_t>(1, snippets.size());
             EXPECT_EQ(GetHitsInContext(m_index, record, keyword, part, variants, n, 1),
-                      std::vector<HitSnippet>(snippets.begin(), snippets.begin() + std::min<std::size_t>(1, snippets.size())));
+                      std::vector<HitSnippet>(snippets.begin(), snippets.begin() + first));
         }
         m_index.Close();
     }

@@ -139,7 +139,8 @@ TEST(HitDistribution, GroupsAreTheRowsGroupedByName) {
                         if (i > 0) {
                             const HitGroup& p = level[i - 1].group;
                             const auto rankOf = [](const HitGroup& x) { return x.slot == 0 ? INT_MAX : x.slot; };
-                            if (order == GroupOrder::kMostHits && std::tie(p.hits, p.pages) != std::tie(g.hits, g.pages))
+                            const bool tied = std::tie(p.hits, p.pages) == std::tie(g.hits, g.pages);
+                            if (order == GroupOrder::kMostHits && !tied)
                                 EXPECT_GT(std::tie(p.hits, p.pages), std::tie(g.hits, g.pages));
                             else
                                 EXPECT_LT(rankOf(p), rankOf(g));
@@ -229,8 +230,8 @@ TEST(DistributionPage, Content) {
     ResultRows rows;
     const std::vector<std::uint32_t> pages = {0, 1, 12, 25, 40}, hits = {3, 1, 5, 1, 2};
     CollectResults(pages, hits, &contents, nullptr, RowOrder::kAsFound, rows);
-    const std::string page =
-        Text(ComposeDistributionPage(DistributeHits(rows, contents, GroupOrder::kMostHits), u"明月\u3000<b>", GroupOrder::kMostHits));
+    const std::string page = Text(ComposeDistributionPage(DistributeHits(rows, contents, GroupOrder::kMostHits),
+                                                          u"明月\u3000<b>", GroupOrder::kMostHits));
 
     for (const char* piece : {
              "<meta charset=\"utf-8\">", "<title>検索結果の分布</title>", "<h1>検索結果の分布</h1>",
@@ -258,10 +259,11 @@ TEST(DistributionPage, Content) {
     // contents order the outside comes last too, and 卷二 (5) after 卷一 (4).
     EXPECT_LT(page.find("集&lt;部"), page.find("（目録にない頁）"));
     EXPECT_LT(page.find("volume/4"), page.find("volume/3"));
-    const std::string byContents =
-        Text(ComposeDistributionPage(DistributeHits(rows, contents, GroupOrder::kContents), u"明月", GroupOrder::kContents));
+    const std::string byContents = Text(
+        ComposeDistributionPage(DistributeHits(rows, contents, GroupOrder::kContents), u"明月", GroupOrder::kContents));
     EXPECT_LT(byContents.find("volume/3"), byContents.find("volume/4"));
-    EXPECT_NE(byContents.find("<a href=\"vellumine-result:order/contents\" class=\"shown\">目録順</a>"), std::string::npos);
+    EXPECT_NE(byContents.find("<a href=\"vellumine-result:order/contents\" class=\"shown\">目録順</a>"),
+              std::string::npos);
 
     // No rows: the totals, no table.
     const std::string empty = Text(ComposeDistributionPage({}, u"明月", GroupOrder::kMostHits));

@@ -140,8 +140,8 @@ TEST_F(SearchCommand, WriteErrorFailsTheRun) {
         std::optional<long long> show;
         std::optional<std::size_t> context = {};
         std::optional<HitGrouping> by = {};
-    } outputs[] = {{false, {}}, {true, {}}, {false, 3}, {false, {}, 2}, {true, {}, 2}, {false, {}, {}, HitGrouping::kVolume},
-                   {true, {}, {}, HitGrouping::kBook}};
+    } outputs[] = {{false, {}},    {true, {}},    {false, 3}, {false, {}, 2}, {true, {}, 2},
+                   {false, {}, {}, HitGrouping::kVolume}, {true, {}, {}, HitGrouping::kBook}};
     for (const Case& c : outputs) {
         options.keyword = "明月";
         options.json = c.json;
