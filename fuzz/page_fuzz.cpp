@@ -6,7 +6,8 @@
 // What must hold: the parser's parts and runs hold only bytes of the page;
 // highlighting adds markup and drops nothing (the marked text is at least
 // as long as the text, and with an empty pattern equal to it); the page
-// builder gives the same page as composition passes run one by one.
+// builder, following its hits, gives the same page as composition passes
+// run one by one, and hits that name every anchor once, in order.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 
 #include "fuzz/fuzz_target.h"
 #include "store/hit_highlighter.h"
+#include "store/hit_snippets.h"
 #include "store/page_composer.h"
 #include "store/page_parser.h"
 
@@ -47,11 +49,30 @@ void CheckHighlighter(std::string_view text, std::string_view keyword) {
     if (pattern.empty()) FUZZ_CHECK(out == text && anchors == 0);
 }
 
-// The builder against plain passes, one per distinct keyword.
+// The hits the builder tracked: in anchor order, every anchor in one hit
+// (unless the trail was lost: none), each span inside the cell; a snippet
+// for each.
+void CheckTrackedHits(HitPageBuilder& builder, int scope) {
+    const std::vector<MarkedHit>& hits = builder.Hits();
+    const ByteString& cell = builder.CellText();
+    int next = 0;
+    for (const MarkedHit& hit : hits) {
+        FUZZ_CHECK(hit.firstAnchor == next && hit.anchors > 0);
+        FUZZ_CHECK(hit.begin <= hit.end && hit.end <= cell.size());
+        next += hit.anchors;
+    }
+    FUZZ_CHECK(hits.empty() || next == builder.AnchorCount());
+    FUZZ_CHECK(CutHitSnippets(cell, hits, scope, 5).size() == hits.size());
+}
+
+// The builder, following its hits, against plain passes, one per distinct
+// keyword.
 void CheckComposer(std::string_view page, const std::vector<std::string>& keywords, int cell, int scope) {
     HitPageBuilder builder;
+    builder.TrackHits(true);
     builder.Start(std::vector<std::uint8_t>(page.begin(), page.end()), cell, scope);
     for (const std::string& keyword : keywords) builder.AddKeywordUtf8(keyword);
+    CheckTrackedHits(builder, scope);
     std::vector<std::uint8_t> built;
     const int builtAnchors = builder.Finish(built);
 

@@ -268,12 +268,10 @@ private:
 
 }  // namespace
 
-int BuildVariantHitPage(CIndex& index, std::int32_t record, std::vector<std::uint8_t>& page,
-                        std::u16string_view keyword, int scope, std::uint64_t maxSpellings,
-                        SpellingWalk walk) {
-    if (keyword.empty()) return 0;
-    HitPageBuilder builder;
-    if (!StartHitPage(index.m_fileList, record, scope, builder)) return 0;
+bool ComposeVariantHitPage(CIndex& index, std::int32_t record, std::u16string_view keyword, int scope,
+                           std::uint64_t maxSpellings, SpellingWalk walk, HitPageBuilder& builder) {
+    if (keyword.empty()) return false;
+    if (!StartHitPage(index.m_fileList, record, scope, builder)) return false;
     const Expansion e = Expand(index, keyword);
     maxSpellings = std::max<std::uint64_t>(maxSpellings, 1);  // the first spelling always counts
 
@@ -285,15 +283,32 @@ int BuildVariantHitPage(CIndex& index, std::int32_t record, std::vector<std::uin
             // A pass changed the cell in a way that could let an omitted
             // spelling match after all (markup matched inside a tag that
             // holds a cell tag, say): start again without omissions.
-            if (!done && !StartHitPage(index.m_fileList, record, scope, builder)) return 0;
+            if (!done && !StartHitPage(index.m_fileList, record, scope, builder)) return false;
         }
     }
     if (!done) WalkPlain(e, maxSpellings, builder);
+    return true;
+}
+
+int BuildVariantHitPage(CIndex& index, std::int32_t record, std::vector<std::uint8_t>& page,
+                        std::u16string_view keyword, int scope, std::uint64_t maxSpellings,
+                        SpellingWalk walk) {
+    HitPageBuilder builder;
+    if (!ComposeVariantHitPage(index, record, keyword, scope, maxSpellings, walk, builder)) return 0;
     return builder.Finish(page);
+}
+
+bool ComposeHitPage(CIndex& index, std::int32_t record, const std::u16string& keyword, int scope, bool variants,
+                    HitPageBuilder& builder) {
+    if (variants && !keyword.empty())
+        return ComposeVariantHitPage(index, record, keyword, scope, kMaxHitSpellings, SpellingWalk::kBounded,
+                                     builder);
+    return ApplyHitKeywords(index.m_fileList, record, keyword, scope, builder);
 }
 
 int CIndex::GetHitPage(std::int32_t record, std::vector<std::uint8_t>& page,
                        const std::u16string& keyword, int scope, bool variants) {
-    if (!variants || keyword.empty()) return BuildHitPage(m_fileList, record, page, keyword, scope);
-    return BuildVariantHitPage(*this, record, page, keyword, scope, kMaxHitSpellings);
+    HitPageBuilder builder;
+    if (!ComposeHitPage(*this, record, keyword, scope, variants, builder)) return 0;
+    return builder.Finish(page);
 }

@@ -25,6 +25,7 @@
 #include <vector>
 
 class CIndex;
+class HitPageBuilder;
 
 // The most spellings of one keyword text that a result page highlights
 // (beyond the keyword itself).
@@ -41,3 +42,16 @@ enum class SpellingWalk {
 int BuildVariantHitPage(CIndex& index, std::int32_t record, std::vector<std::uint8_t>& page,
                         std::u16string_view keyword, int scope, std::uint64_t maxSpellings,
                         SpellingWalk walk = SpellingWalk::kBounded);
+
+// The steps of BuildVariantHitPage, left in `builder` (started on `record`
+// here, its tracking switch kept) for the caller to finish or read. False
+// when the data set is closed, the record cannot be read or the keyword is
+// empty; `builder` then holds nothing to use.
+bool ComposeVariantHitPage(CIndex& index, std::int32_t record, std::u16string_view keyword, int scope,
+                           std::uint64_t maxSpellings, SpellingWalk walk, HitPageBuilder& builder);
+
+// The steps of CIndex::GetHitPage, left in `builder` the same way: its
+// Finish gives the page GetHitPage gives. False as GetHitPage returns 0 with
+// the page untouched.
+bool ComposeHitPage(CIndex& index, std::int32_t record, const std::u16string& keyword, int scope, bool variants,
+                    HitPageBuilder& builder);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 
 namespace {
 
@@ -98,12 +99,8 @@ void ParseLiteral(std::string_view chunk, std::vector<Seg>& pattern) {
     pattern.pop_back();
 }
 
-void HighlightText(std::string_view text, const std::vector<Seg>& pattern, ByteString& out,
-                   int& anchorCounter) {
-    if (pattern.empty()) {
-        out.append(text);
-        return;
-    }
+void FindMatches(std::string_view text, const std::vector<Seg>& pattern, MatchSink& sink) {
+    if (pattern.empty()) return;
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     const std::size_t end = text.size();
     NextFinder paragraphs(text, kParagraphStart);
@@ -163,37 +160,92 @@ void HighlightText(std::string_view text, const std::vector<Seg>& pattern, ByteS
         }
 
         if (complete) {
-            out.append(text.substr(start, found[0] - start));
-            for (std::size_t i = 0; i < pattern.size(); ++i) {
-                std::size_t literalEnd = found[i] + pattern[i].text.size();
-                AppendAnchor(out, anchorCounter);
-                out.append(kHighlightStart);
-                out.append(text.substr(found[i], pattern[i].text.size()));
-                out.append(kHighlightEnd);
-                if (i + 1 == pattern.size()) break;
-                std::string_view gap = text.substr(literalEnd, found[i + 1] - literalEnd);
-                if (pattern[i + 1].kind == Seg::kAfterGap) {
-                    out.append(kHighlightStart);
-                    AppendAnchor(out, anchorCounter);
-                    out.append(gap);
-                    out.append(kHighlightEnd);
-                } else {
-                    out.append(gap);
-                }
-            }
+            sink.OnMatch(found);
         } else if (cursor == start) {
             // Nothing was found and the cursor did not move: only a leading
             // "*" piece does that, when its literal does not occur again and
             // no paragraph or heading start lies ahead. No later attempt can
-            // fare better, so the rest of the run is copied as it is (the
-            // next attempt would otherwise start here again, for ever).
-            out.append(text.substr(start));
+            // fare better (the next one would start here again, for ever).
             return;
-        } else {
-            out.append(text.substr(start, cursor - start));
         }
         start = cursor;
     }
+}
+
+namespace {
+
+// Writes the marked text: the bytes between matches copied, each match's
+// pieces in their markup. With a trace, notes where markup went.
+class Marker final : public MatchSink {
+public:
+    Marker(std::string_view text, const std::vector<Seg>& pattern, ByteString& out, int& anchorCounter,
+           MarkTrace* trace)
+        : m_text(text), m_pattern(pattern), m_out(out), m_anchors(anchorCounter), m_trace(trace) {}
+
+    void OnMatch(std::span<const std::size_t> found) override {
+        CopyTo(found[0]);
+        const std::size_t hitBegin = m_out.size();
+        const int firstAnchor = m_anchors;
+        for (std::size_t i = 0; i < m_pattern.size(); ++i) {
+            const std::size_t literalEnd = found[i] + m_pattern[i].text.size();
+            Insert(found[i], [&] {
+                AppendAnchor(m_out, m_anchors);
+                m_out.append(kHighlightStart);
+            });
+            CopyTo(literalEnd);
+            const bool last = i + 1 == m_pattern.size();
+            const bool questionGap = !last && m_pattern[i + 1].kind == Seg::kAfterGap;
+            Insert(literalEnd, [&] {
+                m_out.append(kHighlightEnd);
+                if (!questionGap) return;
+                m_out.append(kHighlightStart);
+                AppendAnchor(m_out, m_anchors);
+            });
+            if (last) break;
+            CopyTo(found[i + 1]);
+            if (questionGap) Insert(found[i + 1], [&] { m_out.append(kHighlightEnd); });
+        }
+        if (m_trace) m_trace->hits.push_back({hitBegin, m_out.size(), firstAnchor, m_anchors - firstAnchor});
+    }
+
+    // Copies the rest of the text.
+    void Finish() { CopyTo(m_text.size()); }
+
+private:
+    void CopyTo(std::size_t to) {
+        m_out.append(m_text.substr(m_copied, to - m_copied));
+        m_copied = to;
+    }
+
+    // Writes markup before byte `at` of the text (all of it copied up to
+    // there), and notes it; markup written at one place is one insertion.
+    template <typename Write>
+    void Insert(std::size_t at, Write&& write) {
+        const std::size_t before = m_out.size();
+        write();
+        if (!m_trace) return;
+        const std::size_t bytes = m_out.size() - before;
+        const std::size_t where = m_trace->inputBase + at;
+        std::vector<MarkupInsertion>& insertions = m_trace->insertions;
+        if (!insertions.empty() && insertions.back().at == where) insertions.back().bytes += bytes;
+        else insertions.push_back({where, bytes});
+    }
+
+    std::string_view m_text;
+    const std::vector<Seg>& m_pattern;
+    ByteString& m_out;
+    int& m_anchors;
+    MarkTrace* m_trace;
+    std::size_t m_copied = 0;
+};
+
+}  // namespace
+
+void HighlightText(std::string_view text, const std::vector<Seg>& pattern, ByteString& out,
+                   int& anchorCounter, MarkTrace* trace) {
+    Marker marker(text, pattern, out, anchorCounter, trace);
+    FindMatches(text, pattern, marker);
+    marker.Finish();
 }
 
 void HighlightItem(const FilterItem& item, std::vector<std::uint8_t> keyword, ByteString& out,

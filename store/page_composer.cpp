@@ -1,5 +1,6 @@
 #include "store/page_composer.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/unicode.h"
@@ -40,7 +41,7 @@ bool IsMarked(int scope, const FilterItem& item) {
 }  // namespace
 
 void ComposeWithPattern(std::string_view page, const std::vector<Seg>& pattern, int cellSelector,
-                        int scope, int& anchorCounter, std::vector<std::uint8_t>& out) {
+                        int scope, int& anchorCounter, std::vector<std::uint8_t>& out, MarkTrace* trace) {
     std::vector<HTMLNode> nodes;
     ParsePage(page, nodes);
     HTMLNode& cell = nodes[cellSelector == 0 ? 1 : 2];
@@ -49,16 +50,34 @@ void ComposeWithPattern(std::string_view page, const std::vector<Seg>& pattern, 
     SplitAnnotations(cell, items);
     ByteString marked;
     marked.reserve(cell.text.size() + cell.text.size() / 4 + 256);
+    std::size_t inserted = 0;  // bytes the trace has recorded as inserted
+    // The marked cell is the cell with bytes inserted: wrappers are written
+    // back as they were read, but a closing tag is also written after an
+    // annotation that had none (one followed by another, or the last). Any
+    // such bytes are noted where the next run starts (or at the end).
+    auto noteWrapperBytes = [&](std::size_t at) {
+        const std::size_t expected = at + inserted;
+        if (marked.size() <= expected) return;
+        trace->insertions.push_back({at, marked.size() - expected});
+        inserted = marked.size() - at;
+    };
     for (const FilterItem& item : items) {
         const bool annotation = item.kind == 1;
         if (annotation) marked.append(kAnnotationOpen);
+        if (trace) {
+            noteWrapperBytes(item.offset);
+            trace->inputBase = item.offset;
+        }
         if (IsMarked(scope, item)) {
-            HighlightText(item.text, pattern, marked, anchorCounter);
+            const std::size_t before = marked.size();
+            HighlightText(item.text, pattern, marked, anchorCounter, trace);
+            if (trace) inserted += marked.size() - before - item.text.size();
         } else {
             marked.append(item.text);
         }
         if (annotation) marked.append(kAnnotationClose);
     }
+    if (trace) noteWrapperBytes(cell.text.size());
     cell.text = std::move(marked);
 
     out.reserve(out.size() + kTemplateHead.size() + kTemplateAfterTitle.size() +
@@ -93,19 +112,27 @@ bool StartHitPage(CFileList& store, std::int32_t record, int scope, HitPageBuild
     return true;
 }
 
+bool ApplyHitKeywords(CFileList& store, std::int32_t record, const std::u16string& keywords, int scope,
+                      HitPageBuilder& builder) {
+    if (!store.m_bOpen || keywords.empty()) return false;
+    if (!StartHitPage(store, record, scope, builder)) return false;
+    ForEachKeyword(keywords, [&](std::u16string_view keyword) { builder.AddKeyword(keyword); });
+    return true;
+}
+
 int BuildHitPage(CFileList& store, std::int32_t record, std::vector<std::uint8_t>& page,
                  const std::u16string& keywords, int scope) {
-    if (!store.m_bOpen || keywords.empty()) return 0;
     HitPageBuilder builder;
-    if (!StartHitPage(store, record, scope, builder)) return 0;
-    ForEachKeyword(keywords, [&](std::u16string_view keyword) { builder.AddKeyword(keyword); });
+    if (!ApplyHitKeywords(store, record, keywords, scope, builder)) return 0;
     return builder.Finish(page);
 }
 
 // --- HitPageBuilder ---
 
 void HitPageBuilder::Start(std::vector<std::uint8_t> storedPage, int cellSelector, int scope) {
+    const bool track = m_bTrackHits;
     *this = HitPageBuilder{};
+    m_bTrackHits = track;
     m_page = std::move(storedPage);
     m_nCellSelector = cellSelector;
     m_nScope = scope;
@@ -181,9 +208,13 @@ const ByteString& HitPageBuilder::CellText() {
 void HitPageBuilder::RunPass(const std::vector<Seg>& pattern) {
     ByteString cellBefore;
     if (m_bOmitted) cellBefore = CellText();
+    const bool tracking = m_bTrackHits && !m_bHitsLost;
+    const std::size_t cellSizeBefore = tracking ? CellText().size() : 0;
+    MarkTrace trace;
     const int anchorsBefore = m_nAnchors;
     std::vector<std::uint8_t> out;
-    ComposeWithPattern(AsText(m_page), pattern, m_nCellSelector, m_nScope, m_nAnchors, out);
+    ComposeWithPattern(AsText(m_page), pattern, m_nCellSelector, m_nScope, m_nAnchors, out,
+                       tracking ? &trace : nullptr);
     ++m_nPasses;
 
     if (m_nAnchors == anchorsBefore && out == m_page) {
@@ -194,6 +225,7 @@ void HitPageBuilder::RunPass(const std::vector<Seg>& pattern) {
     m_bCellValid = false;
     m_bItemsValid = false;
     m_bSettled = false;
+    if (tracking) FollowHits(trace, cellSizeBefore);
     if (!m_bOmitted) return;
     // Keywords left out earlier stay unable to mark anything only while the
     // working cell changes by inserted markup alone, and the omissions still
@@ -201,6 +233,35 @@ void HitPageBuilder::RunPass(const std::vector<Seg>& pattern) {
     if (m_nAnchors == anchorsBefore || !IsAsciiInsertion(cellBefore, CellText()) ||
         !VerifySettled())
         m_bBroken = true;
+}
+
+void HitPageBuilder::FollowHits(const MarkTrace& trace, std::size_t cellSizeBefore) {
+    // before[i]: the bytes inserted before insertion i.
+    std::vector<std::size_t> before(trace.insertions.size() + 1, 0);
+    for (std::size_t i = 0; i < trace.insertions.size(); ++i)
+        before[i + 1] = before[i] + trace.insertions[i].bytes;
+    // The working cell of the new page must be the marked cell: the old one
+    // with the insertions. Re-parsing gives a part of the marked cell, so
+    // its size tells.
+    if (CellText().size() != cellSizeBefore + before.back()) {
+        m_bHitsLost = true;
+        m_hits.clear();
+        return;
+    }
+    // An old place moves on by the bytes inserted before it; markup
+    // inserted exactly at a hit's edge goes outside the hit.
+    auto moved = [&](std::size_t place, bool atStart) {
+        auto first = std::partition_point(trace.insertions.begin(), trace.insertions.end(),
+                                          [&](const MarkupInsertion& insertion) {
+                                              return atStart ? insertion.at <= place : insertion.at < place;
+                                          });
+        return place + before[static_cast<std::size_t>(first - trace.insertions.begin())];
+    };
+    for (MarkedHit& hit : m_hits) {
+        hit.begin = moved(hit.begin, true);
+        hit.end = moved(hit.end, false);
+    }
+    m_hits.insert(m_hits.end(), trace.hits.begin(), trace.hits.end());
 }
 
 bool HitPageBuilder::VerifySettled() {

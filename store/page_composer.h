@@ -60,8 +60,13 @@ void ForEachKeyword(std::u16string_view text, OnKeyword&& onKeyword) {
 // second) marked for `pattern` in `scope` (kScopeFullText, kScopeMainText,
 // kScopeAnnotations; any other value marks nothing). Annotation runs keep
 // their wrapper, kAnnotationOpen ... kAnnotationClose, marked or not.
+// With `trace`, records the pass in it (MarkTrace): the hits as offsets into
+// the marked working cell, and every byte added to the working cell as an
+// insertion into the cell read from `page` (the highlights, and the
+// wrappers' closing tags written where the cell had none).
 void ComposeWithPattern(std::string_view page, const std::vector<Seg>& pattern, int cellSelector,
-                        int scope, int& anchorCounter, std::vector<std::uint8_t>& out);
+                        int scope, int& anchorCounter, std::vector<std::uint8_t>& out,
+                        MarkTrace* trace = nullptr);
 
 // The result page of one record while its keywords are applied: the steps
 // of BuildHitPage one keyword at a time, so that a caller with
@@ -82,10 +87,23 @@ void ComposeWithPattern(std::string_view page, const std::vector<Seg>& pattern, 
 // the cell, which this class verifies after every marking pass once
 // something has been omitted. When that check fails, Broken() turns true
 // and the caller must start again without omissions.
+//
+// Hit tracking. With TrackHits on, the builder keeps the hits of every
+// marking pass as spans of the working cell (MarkedHit), and moves them
+// along as later passes insert markup, so that they name the same bytes in
+// the finished page: Hits() gives them in anchor order, as offsets into
+// CellText(). A pass whose marking changes the cell in more than inserted
+// bytes (markup matched inside a tag that hid a cell tag) loses the trail:
+// Hits() is then empty until the next Start.
 class HitPageBuilder {
 public:
-    // Starts from the stored bytes of a page.
+    // Starts from the stored bytes of a page. Keeps the tracking switch.
     void Start(std::vector<std::uint8_t> storedPage, int cellSelector, int scope);
+
+    // Turns hit tracking on or off; set it before Start.
+    void TrackHits(bool on) { m_bTrackHits = on; }
+    // The hits so far (see above); valid until Finish.
+    const std::vector<MarkedHit>& Hits() const { return m_hits; }
 
     // Offers one keyword (UTF-16, converted leniently to UTF-8): skipped when
     // the same UTF-8 bytes were offered before, otherwise applied.
@@ -113,6 +131,7 @@ private:
     bool CanMark(const std::vector<Seg>& pattern);
     void RunPass(const std::vector<Seg>& pattern);
     bool VerifySettled();
+    void FollowHits(const MarkTrace& trace, std::size_t cellSizeBefore);
 
     std::vector<std::uint8_t> m_page;
     int m_nCellSelector = 0;
@@ -129,6 +148,9 @@ private:
     std::vector<FilterItem> m_items;  // runs of m_cell, when m_bItemsValid too
     std::unordered_map<ByteString, bool> m_contains;  // CellContains answers for m_cell
     std::unordered_set<ByteString> m_seen;
+    bool m_bTrackHits = false;
+    bool m_bHitsLost = false;
+    std::vector<MarkedHit> m_hits;  // spans of CellText(), when tracking
 };
 
 // --- Result pages of a text store ---
@@ -141,6 +163,11 @@ private:
 // be read. A keyword repeated (same UTF-8 form) is applied once.
 int BuildHitPage(CFileList& store, std::int32_t record, std::vector<std::uint8_t>& page,
                  const std::u16string& keywords, int scope);
+// The steps of BuildHitPage, left in `builder` (started here, its tracking
+// switch kept) for the caller to finish or read. False when BuildHitPage
+// would return 0 with the page untouched.
+bool ApplyHitKeywords(CFileList& store, std::int32_t record, const std::u16string& keywords, int scope,
+                      HitPageBuilder& builder);
 // Reads `record` of `store` into `builder`, its working cell chosen by the
 // parity of the page number in the record's name (no number counts as 0,
 // even) and `scope` set, ready for keywords. False when the store is closed

@@ -6,28 +6,6 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-// Calls onText(byte) for each byte outside tags and onTag(tag) for each
-// complete tag ("<" up to and including ">"). A "<" inside a tag belongs to
-// the tag; an unfinished tag at the end is dropped.
-template <typename OnText, typename OnTag>
-void ScanMarkup(std::string_view text, OnText onText, OnTag onTag) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] != '<') {
-            // A run of text up to the next tag, at once.
-            std::size_t lt = text.find('<', i);
-            if (lt == std::string_view::npos) lt = text.size();
-            onText(text.substr(i, lt - i));
-            i = lt;
-            continue;
-        }
-        std::size_t gt = text.find('>', i);
-        if (gt == std::string_view::npos) return;
-        onTag(text.substr(i, gt - i + 1));
-        i = gt + 1;
-    }
-}
-
 }  // namespace
 
 void ParsePage(std::string_view page, std::vector<HTMLNode>& nodes) {
@@ -46,10 +24,10 @@ void ParsePage(std::string_view page, std::vector<HTMLNode>& nodes) {
     };
     ScanMarkup(
         page,
-        [&](std::string_view text) {
+        [&](std::string_view text, std::size_t) {
             if (ByteString* t = target()) t->append(text);
         },
-        [&](std::string_view tag) {
+        [&](std::string_view tag, std::size_t) {
             if (StartsWith(tag, "<title") && region == 0) {
                 region = 1;
             } else if (StartsWith(tag, "<TD")) {
@@ -69,14 +47,14 @@ void SplitAnnotations(const HTMLNode& node, std::vector<FilterItem>& items) {
     bool inAnnotation = false;
     items.push_back(FilterItem{});
     ScanMarkup(
-        node.text, [&](std::string_view text) { items.back().text.append(text); },
-        [&](std::string_view tag) {
+        node.text, [&](std::string_view text, std::size_t) { items.back().text.append(text); },
+        [&](std::string_view tag, std::size_t at) {
             if (StartsWith(tag, kAnnotationOpen)) {
                 inAnnotation = true;
-                items.push_back(FilterItem{{}, 1});
+                items.push_back(FilterItem{{}, 1, at + tag.size()});
             } else if (inAnnotation && StartsWith(tag, kAnnotationClose)) {
                 inAnnotation = false;
-                items.push_back(FilterItem{{}, 0});
+                items.push_back(FilterItem{{}, 0, at + tag.size()});
             } else {
                 items.back().text.append(tag);
             }

@@ -1,6 +1,7 @@
 target_sources(vellumine_store PRIVATE
   store/file_list.cpp
   store/hit_highlighter.cpp
+  store/hit_snippets.cpp
   store/open_failure.cpp
   store/page_number.cpp
   store/page_composer.cpp

@@ -1,6 +1,8 @@
 vellumine_test(search_tests
   search/code_converter_test.cpp
   search/contents_test.cpp
+  search/hit_context_test.cpp
+  search/hit_distribution_test.cpp
   search/hit_page_test.cpp
   search/index_test.cpp
   search/keyword_search_test.cpp

@@ -148,4 +148,66 @@ TEST(HitHighlighter, CopiesEveryByteAndEnds) {
     }
 }
 
+// The trace of random markings: taking the recorded insertions out of the
+// output gives the text back, every insertion is markup only, and each hit
+// runs from its first anchor to the end of a highlight, its anchors
+// numbered on without gaps.
+TEST(HitHighlighter, TraceNamesTheMarkup) {
+    const std::vector<std::string> keyPieces = {"甲", "乙", "*", "?"};
+    const std::vector<std::string> textPieces = {"甲", "乙", "丙", "<p>", "<h4>", "x"};
+    std::mt19937 rng(11);
+    for (int round = 0; round < 2000; ++round) {
+        std::string keyword, text;
+        for (int n = 1 + static_cast<int>(rng() % 5); n > 0; --n) keyword += keyPieces[rng() % keyPieces.size()];
+        for (int n = static_cast<int>(rng() % 12); n > 0; --n) text += textPieces[rng() % textPieces.size()];
+        std::vector<Seg> pattern;
+        ParseKeyword(keyword, pattern);
+        const std::string prefix = "xyz";  // output and input start elsewhere than 0
+        std::string out = prefix;
+        int counter = 5;
+        MarkTrace trace;
+        trace.inputBase = 100;
+        HighlightText(text, pattern, out, counter, &trace);
+        SCOPED_TRACE(keyword + " in " + text);
+
+        std::string rebuilt;
+        std::size_t copied = 0;  // of the text
+        std::size_t read = prefix.size();  // of the output
+        for (std::size_t i = 0; i < trace.insertions.size(); ++i) {
+            const MarkupInsertion& insertion = trace.insertions[i];
+            if (i > 0) {
+                ASSERT_GT(insertion.at, trace.insertions[i - 1].at);  // one entry per place
+            }
+            ASSERT_GE(insertion.at, trace.inputBase);
+            const std::size_t at = insertion.at - trace.inputBase;
+            ASSERT_LE(at, text.size());
+            rebuilt += out.substr(read, at - copied);
+            read += at - copied;
+            std::string markup = out.substr(read, insertion.bytes);
+            // Markup only: anchors and highlight tags.
+            for (const std::string& piece : {std::string("<b style='color:red;background:#D9D9D9;'>"),
+                                            std::string("</b>")})
+                for (std::size_t p; (p = markup.find(piece)) != std::string::npos;) markup.erase(p, piece.size());
+            for (int n = 5; n < counter; ++n)
+                for (std::size_t p; (p = markup.find(A(n))) != std::string::npos;) markup.erase(p, A(n).size());
+            ASSERT_EQ(markup, "");
+            read += insertion.bytes;
+            copied = at;
+        }
+        rebuilt += out.substr(read);
+        ASSERT_EQ(rebuilt, text);
+
+        int next = 5;
+        for (const MarkedHit& hit : trace.hits) {
+            ASSERT_EQ(hit.firstAnchor, next);
+            ASSERT_GT(hit.anchors, 0);
+            next += hit.anchors;
+            ASSERT_EQ(out.compare(hit.begin, A(hit.firstAnchor).size(), A(hit.firstAnchor)), 0);
+            ASSERT_GE(hit.end, hit.begin + 4);
+            ASSERT_EQ(out.substr(hit.end - 4, 4), "</b>");
+        }
+        ASSERT_EQ(next, counter);
+    }
+}
+
 }  // namespace

@@ -228,4 +228,63 @@ TEST_F(ComposerTest, SameAsOnePassPerKeyword) {
     }
 }
 
+// Tracking hits changes no byte of the page, and the tracked spans name the
+// hits in the finished cell: in anchor order, each from its first anchor to
+// the end of a highlight. Keywords with ASCII bytes can match inside earlier
+// markup (an anchor's own "name"), so for them only the bounds are checked;
+// a cell tag hidden in a tag may cut the trail.
+TEST_F(ComposerTest, TrackedHitsNameTheirAnchors) {
+    const std::vector<std::string> cellPieces = {"甲", "乙", "丙", "b", "<p>", "<i>x</i>", kNoteOpen,
+                                                 "</font>", "<x 甲>"};
+    const std::vector<std::u16string> words = {u"甲", u"乙", u"甲乙", u"甲*乙", u"?乙", u"*甲", u"丁", u"乙?丙"};
+    const std::vector<std::u16string> asciiWords = {u"b", u"name", u"<", u"0000"};
+    std::mt19937 rng(23);
+    for (int round = 0; round < 600; ++round) {
+        std::vector<std::string> pieces;
+        for (int n = static_cast<int>(rng() % 12); n > 0; --n) pieces.push_back(cellPieces[rng() % cellPieces.size()]);
+        if (rng() % 8 == 0) pieces.insert(pieces.begin() + rng() % (pieces.size() + 1), "<x 甲</TD>");
+        std::string cell;
+        for (const std::string& piece : pieces) cell += piece;
+        const std::string stored = StoredPage("T", cell, cell);
+        const int scope = static_cast<int>(rng() % 3);
+        std::u16string keywords;
+        const bool ascii = rng() % 4 == 0;
+        for (int n = 1 + static_cast<int>(rng() % 4); n > 0; --n) keywords += words[rng() % words.size()] + u" ";
+        if (ascii) keywords += asciiWords[rng() % asciiWords.size()];
+        SCOPED_TRACE(cell + " scope " + std::to_string(scope));
+
+        HitPageBuilder plain, tracked;
+        tracked.TrackHits(true);
+        for (HitPageBuilder* builder : {&plain, &tracked}) {
+            builder->Start(std::vector<std::uint8_t>(stored.begin(), stored.end()), 1, scope);
+            ForEachKeyword(keywords, [&](std::u16string_view keyword) { builder->AddKeyword(keyword); });
+        }
+        const std::string finalCell = tracked.CellText();
+        const std::vector<MarkedHit> hits = tracked.Hits();
+        std::vector<std::uint8_t> plainPage, trackedPage;
+        ASSERT_EQ(tracked.Finish(trackedPage), plain.Finish(plainPage));
+        ASSERT_EQ(trackedPage, plainPage);
+        EXPECT_TRUE(plain.Hits().empty());
+
+        const int anchors = tracked.AnchorCount();
+        if (hits.empty() && anchors > 0) {
+            EXPECT_NE(cell.find("</TD>"), std::string::npos);  // the trail was lost
+            continue;
+        }
+        int next = 0;
+        for (const MarkedHit& hit : hits) {
+            ASSERT_LE(hit.begin, hit.end);
+            ASSERT_LE(hit.end, finalCell.size());
+            if (ascii) continue;
+            ASSERT_EQ(hit.firstAnchor, next);
+            next += hit.anchors;
+            ASSERT_EQ(finalCell.compare(hit.begin, A(hit.firstAnchor).size(), A(hit.firstAnchor)), 0);
+            ASSERT_EQ(finalCell.compare(hit.end - 4, 4, "</b>"), 0);
+        }
+        if (!ascii) {
+            ASSERT_EQ(next, anchors);
+        }
+    }
+}
+
 }  // namespace

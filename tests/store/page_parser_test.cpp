@@ -58,7 +58,11 @@ TEST(PageParser, SplitAnnotations) {
         std::vector<FilterItem> items;
         SplitAnnotations(HTMLNode{c.cell, 2}, items);
         Items got;
-        for (const auto& i : items) got.emplace_back(i.kind, i.text);
+        for (const auto& i : items) {
+            got.emplace_back(i.kind, i.text);
+            // Each run is the stretch of the cell at its offset.
+            EXPECT_EQ(std::string_view(c.cell).substr(i.offset, i.text.size()), i.text) << c.cell;
+        }
         EXPECT_EQ(got, c.items) << c.cell;
     }
 }

@@ -1,32 +1,22 @@
 #include "tools/search/search_command.h"
 
-#include <charconv>
-#include <cstring>
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/paths.h"
 #include "platform/utf8.h"
-#include "search/code_converter.h"
 #include "search/contents.h"
+#include "search/hit_context.h"
+#include "search/hit_distribution.h"
 #include "search/index.h"
 #include "search/keyword_search.h"
 #include "search/notifier.h"
 #include "search/text_part.h"
+#include "tools/search/hit_report.h"
+#include "tools/search/output_writer.h"
 
 namespace {
-
-std::string ToUtf8(std::u16string_view text) {
-    std::vector<std::uint8_t> bytes;
-    CCodeConverter::Utf16ToUtf8(text, bytes, CCodeConverter::kLenient);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-std::string JsonString(const std::string& utf8) {
-    return nlohmann::json(utf8).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
 
 TextPart TextPartOf(const SearchOptions& options) {
     return TextPartOfScope(options.part).value_or(TextPart::kFullText);
@@ -53,6 +43,25 @@ bool OpenDataSet(CIndex& index, const SearchOptions& options, std::ostream& err)
     return ok;
 }
 
+// --show PAGE --highlight KEYWORD --context N: the page's hits in context,
+// one a line, or as JSON.
+int ShowHitsInContext(CIndex& index, std::int32_t page, const SearchOptions& options, std::ostream& out) {
+    std::u16string keyword = platform::Utf8ToU16(*options.highlight);
+    const std::vector<HitSnippet> snippets =
+        GetHitsInContext(index, page, keyword, TextPartOf(options), options.variants, *options.context);
+    PieceWriter writer(out);
+    if (options.json) {
+        writer.Put("{\"page\":");
+        writer.PutNumber(page);
+        writer.Put(",\"snippets\":");
+        WriteSnippetsJson(writer, snippets);
+        writer.Put("}\n");
+    } else {
+        WriteSnippetLines(writer, snippets, "");
+    }
+    return kExitOk;
+}
+
 int RunShow(const SearchOptions& options, std::ostream& out, std::ostream& err) {
     CIndex index;
     if (!OpenDataSet(index, options, err)) return kExitNoData;
@@ -61,6 +70,7 @@ int RunShow(const SearchOptions& options, std::ostream& out, std::ostream& err) 
         err << "頁索引 " << page << " はありません（0 から " << index.GetPageCount() - 1 << " まで）。\n";
         return kExitBadInput;
     }
+    if (options.context) return ShowHitsInContext(index, static_cast<std::int32_t>(page), options, out);
     std::vector<std::uint8_t> bytes;
     if (!options.highlight) {
         if (!index.ReadPage(static_cast<std::int32_t>(page), bytes)) {
@@ -119,43 +129,6 @@ private:
     const NameForms::Forms* m_last = nullptr;
 };
 
-// Output written in pieces of about kPiece bytes: one buffer for the whole
-// of a large result would be megabytes of fresh memory to fault in and copy
-// as it grows. Texts and numbers go straight into the piece.
-class PieceWriter {
-public:
-    explicit PieceWriter(std::ostream& out) : m_out(out) {}
-    ~PieceWriter() { Flush(); }
-
-    void Put(std::string_view text) {
-        if (text.size() > kRoom - m_used) {
-            Flush();
-            if (text.size() > kRoom) {
-                m_out.write(text.data(), static_cast<std::streamsize>(text.size()));
-                return;
-            }
-        }
-        std::memcpy(m_piece + m_used, text.data(), text.size());
-        m_used += text.size();
-    }
-    template <class Number>
-    void PutNumber(Number value) {
-        if (kRoom - m_used < 24) Flush();
-        m_used = static_cast<std::size_t>(std::to_chars(m_piece + m_used, m_piece + kRoom, value).ptr - m_piece);
-    }
-    void Flush() {
-        if (m_used > 0) m_out.write(m_piece, static_cast<std::streamsize>(m_used));
-        m_used = 0;
-    }
-    bool Good() const { return static_cast<bool>(m_out); }
-
-private:
-    static constexpr std::size_t kRoom = std::size_t{1} << 16;
-    std::ostream& m_out;
-    char m_piece[kRoom];
-    std::size_t m_used = 0;
-};
-
 int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err) {
     SearchRequest request;
     request.keyword = platform::Utf8ToU16(options.keyword);
@@ -184,6 +157,12 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
     }
 
     const SearchResults results = RunKeywordSearch(index, request, &contents, range, RowOrder::kAsFound);
+    if (options.by) {
+        PieceWriter writer(out);
+        WriteGroups(writer, GroupResultRows(results.rows, contents, *options.by, options.order), *options.by,
+                    options.json, results.keyword, results.rows.size(), static_cast<std::uint64_t>(results.totalHits));
+        return kExitOk;
+    }
 
     NameForms names;
     ColumnForms categories(names), books(names), volumes(names);
@@ -195,6 +174,11 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
     } else {
         writer.Put("頁索引\t箇所\t類別\t書名\t巻\t頁\n");
     }
+    // --context: the hits of each row written, in the result page's order.
+    auto snippetsOf = [&](const ResultRow& row) {
+        return GetHitsInContext(index, static_cast<std::int32_t>(row.page), results.keyword, TextPartOf(options),
+                                options.variants, *options.context);
+    };
     // The columns between the hits and the page number are the same for
     // every row of one place: made once for each run of rows in one place.
     ResultPlace lastPlace;
@@ -224,6 +208,10 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
             writer.Put(middle);
             if (inVolume) writer.PutNumber(PageNumberIn(row.page, *inVolume));
             else writer.Put("null");
+            if (options.context) {
+                writer.Put(",\"snippets\":");
+                WriteSnippetsJson(writer, snippetsOf(row));
+            }
             writer.Put("}");
         } else {
             writer.PutNumber(row.page);
@@ -232,6 +220,7 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
             writer.Put(middle);
             if (inVolume) writer.PutNumber(PageNumberIn(row.page, *inVolume));
             writer.Put("\n");
+            if (options.context) WriteSnippetLines(writer, snippetsOf(row), "\t");
         }
         first = false;
         if (!writer.Good()) return kExitOk;  // FinishOutput reports it

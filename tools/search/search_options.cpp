@@ -22,6 +22,9 @@ constexpr const char* kUsage =
     "  --json                JSON で出力する\n"
     "  --show PAGE           頁索引 PAGE の頁をそのまま出力する\n"
     "  --highlight KEYWORD   --show の頁でキーワードを強調する（アンカー数は標準エラーへ）\n"
+    "  --context N           各頁の箇所を前後 N 字とともに示す（--show では --highlight の箇所）\n"
+    "  --by category|book|volume  類別・書名・巻ごとの頁数と箇所数を示す\n"
+    "  --order hits|contents  --by の並べ方: 多い順・目録順（既定: hits）\n"
     "\n"
     "キーワード: 漢字・かなの語を空白で区切る。* は 300 字までの任意の文字列、? は任意の 1 字。\n"
     "終了コード: 0 成功、1 キーワードまたは頁の誤り、2 使い方の誤り、3 データを開けない。\n";
@@ -70,6 +73,28 @@ public:
             m_options->showPage = page;
         });
         m_line.AddValue("--highlight", [this](const std::string& v) { m_options->highlight = v; });
+        m_line.AddValue("--context", [this](const std::string& v) {
+            constexpr std::size_t kMostContext = 10000;
+            std::size_t n = 0;
+            for (char c : v) {
+                if (c < '0' || c > '9' || n > kMostContext) throw UsageError{kContextMessage};
+                n = n * 10 + static_cast<std::size_t>(c - '0');
+            }
+            if (v.empty() || n > kMostContext) throw UsageError{kContextMessage};
+            m_options->context = n;
+        });
+        m_line.AddValue("--by", [this](const std::string& v) {
+            if (v == "category") m_options->by = HitGrouping::kCategory;
+            else if (v == "book") m_options->by = HitGrouping::kBook;
+            else if (v == "volume") m_options->by = HitGrouping::kVolume;
+            else throw UsageError{"--by は category・book・volume のどれかです。\n"};
+        });
+        m_line.AddValue("--order", [this](const std::string& v) {
+            if (v == "hits") m_options->order = GroupOrder::kMostHits;
+            else if (v == "contents") m_options->order = GroupOrder::kContents;
+            else throw UsageError{"--order は hits か contents です。\n"};
+            m_haveOrder = true;
+        });
     }
 
     // Throws HelpAsked or UsageError.
@@ -77,6 +102,11 @@ public:
         m_line.Parse(argc, argv);
         if (m_options->highlight && !m_options->showPage)
             throw UsageError{"--highlight は --show と一緒に使います。\n"};
+        if (m_options->context && m_options->showPage && !m_options->highlight)
+            throw UsageError{"--show の頁で --context を使うには --highlight が要ります。\n"};
+        if (m_options->by && m_options->showPage) throw UsageError{"--by は --show と一緒には使えません。\n"};
+        if (m_options->by && m_options->context) throw UsageError{"--by と --context は一緒には使えません。\n"};
+        if (m_haveOrder && !m_options->by) throw UsageError{"--order は --by と一緒に使います。\n"};
         if (!m_options->showPage && !m_haveKeyword) throw UsageError{kUsage};
     }
 
@@ -94,9 +124,12 @@ private:
         }
     }
 
+    static constexpr const char* kContextMessage = "--context には 0 から 10000 までの字数を与えて下さい。\n";
+
     SearchOptions* m_options;
     CommandLine m_line;
     bool m_haveKeyword = false;
+    bool m_haveOrder = false;
 };
 
 }  // namespace

@@ -1,10 +1,13 @@
 // vellumine-search: its options and how the command line gives them.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <string>
+
+#include "search/hit_distribution.h"
 
 struct SearchOptions {
     std::filesystem::path data;  // folder of the data set
@@ -15,6 +18,9 @@ struct SearchOptions {
     std::string within;                  // contents path, names joined with "/"
     std::optional<long long> showPage;   // --show PAGE
     std::optional<std::string> highlight;  // --highlight KEYWORD (with --show)
+    std::optional<std::size_t> context;    // --context N: each hit with N characters a side
+    std::optional<HitGrouping> by;         // --by category|book|volume: counts by group
+    GroupOrder order = GroupOrder::kMostHits;  // --order hits|contents (with --by)
     std::string keyword;                 // UTF-8, as typed
 };
 

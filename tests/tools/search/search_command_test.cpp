@@ -10,6 +10,7 @@
 
 #include "search/contents.h"
 #include "search/mini_data_set.h"
+#include "testlib/store_fixture.h"
 
 namespace {
 
@@ -137,11 +138,16 @@ TEST_F(SearchCommand, WriteErrorFailsTheRun) {
     struct Case {
         bool json;
         std::optional<long long> show;
-    } outputs[] = {{false, {}}, {true, {}}, {false, 3}};
+        std::optional<std::size_t> context = {};
+        std::optional<HitGrouping> by = {};
+    } outputs[] = {{false, {}},    {true, {}},    {false, 3}, {false, {}, 2}, {true, {}, 2},
+                   {false, {}, {}, HitGrouping::kVolume}, {true, {}, {}, HitGrouping::kBook}};
     for (const Case& c : outputs) {
         options.keyword = "明月";
         options.json = c.json;
         options.showPage = c.show;
+        options.context = c.context;
+        options.by = c.by;
         ASSERT_EQ(Run(), kExitOk);
         const std::string whole = out.str();
         for (std::size_t room : {std::size_t{0}, std::size_t{10}, whole.size() - 1, whole.size()}) {
@@ -162,6 +168,113 @@ TEST_F(SearchCommand, WriteErrorFailsTheRun) {
     }
 }
 
+// The fixture's pages again with the text in both cells, so that every
+// result page marks its hits whatever its number's parity.
+void TextInBothCells(const testlib::TempDir& dir) {
+    std::vector<std::pair<std::string, std::string>> pages;
+    const char* texts[] = {"明月", "春風", "明月明月", "故鄉", "明月"};
+    for (int p = 0; p < 5; ++p)
+        pages.push_back({"b\\v\\" + std::to_string(p + 1) + ".htm",
+                         std::string("<title>t</title><TD>") + texts[p] + "</TD><TD>" + texts[p] + "</TD>"});
+    testlib::WriteTextStore(dir, "Index", pages);
+}
+
+// Every line that does not start with a tab: the output without --context.
+std::string WithoutHitLines(const std::string& text) {
+    std::string out;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.empty() || line[0] != '\t') out += line + "\n";
+    return out;
+}
+
+TEST_F(SearchCommand, HitsInContext) {
+    TextInBothCells(dir);
+    options.keyword = "明月";
+    ASSERT_EQ(Run(), kExitOk);
+    const std::string plain = out.str(), plainJson = [&] {
+        options.json = true;
+        Run();
+        options.json = false;
+        return out.str();
+    }();
+
+    options.context = 1;
+    ASSERT_EQ(Run(), kExitOk) << err.str();
+    EXPECT_EQ(out.str(),
+              "頁索引\t箇所\t類別\t書名\t巻\t頁\n"
+              "0\t1\t集部\t詩\t卷一\t1\n"
+              "\t【明月】\n"
+              "2\t2\t集部\t詩\t卷二\t5\n"
+              "\t【明月】明\n"
+              "\t月【明月】\n"
+              "4\t1\t\t\t\t\n"
+              "\t【明月】\n"
+              "全部で 3 頁で、4 箇所でした。\n");
+    EXPECT_EQ(WithoutHitLines(out.str()), plain);
+
+    options.json = true;
+    ASSERT_EQ(Run(), kExitOk);
+    json result = json::parse(out.str());
+    EXPECT_EQ(result["pages"][1]["snippets"],
+              json::parse(R"([{"left":"","hit":"明月","right":"明"},{"left":"月","hit":"明月","right":""}])"));
+    // Without the snippets, the pages are those of the output without --context.
+    for (auto& page : result["pages"]) page.erase("snippets");
+    EXPECT_EQ(result, json::parse(plainJson));
+
+    // One page: its hits, one a line or as JSON.
+    options.json = false;
+    options.showPage = 2;
+    options.highlight = "明月";
+    options.context = 0;
+    ASSERT_EQ(Run(), kExitOk);
+    EXPECT_EQ(out.str(), "【明月】\n【明月】\n");
+    options.json = true;
+    options.context = 5;
+    ASSERT_EQ(Run(), kExitOk);
+    EXPECT_EQ(json::parse(out.str()),
+              json::parse(R"({"page":2,"snippets":[{"left":"","hit":"明月","right":"明月"},{"left":"明月","hit":"明月","right":""}]})"));
+}
+
+TEST_F(SearchCommand, CountsByGroup) {
+    struct Case {
+        std::string keyword;
+        HitGrouping by;
+        GroupOrder order;
+        std::string within;
+        std::string text;
+    } cases[] = {
+        {"明月", HitGrouping::kVolume, GroupOrder::kMostHits, "",
+         "類別\t書名\t巻\t頁数\t箇所\n集部\t詩\t卷二\t1\t2\n集部\t詩\t卷一\t1\t1\n\t\t\t1\t1\n"},
+        {"明月", HitGrouping::kVolume, GroupOrder::kContents, "",
+         "類別\t書名\t巻\t頁数\t箇所\n集部\t詩\t卷一\t1\t1\n集部\t詩\t卷二\t1\t2\n\t\t\t1\t1\n"},
+        {"明月", HitGrouping::kCategory, GroupOrder::kMostHits, "", "類別\t頁数\t箇所\n集部\t2\t3\n\t1\t1\n"},
+        {"明月 故鄉", HitGrouping::kBook, GroupOrder::kMostHits, "", "類別\t書名\t頁数\t箇所\n"},  // no page has both
+    };
+    for (const Case& c : cases) {
+        options.keyword = c.keyword;
+        options.by = c.by;
+        options.order = c.order;
+        options.within = c.within;
+        ASSERT_EQ(Run(), kExitOk) << err.str();
+        EXPECT_EQ(out.str().substr(0, out.str().rfind("全部で")), c.text) << c.keyword;
+    }
+    // The totals line is the search's; the range, mode and parts are honoured.
+    options.keyword = "明月 故鄉";
+    options.orMode = true;
+    options.within = "集部/詩/卷二";
+    options.by = HitGrouping::kBook;
+    ASSERT_EQ(Run(), kExitOk);
+    EXPECT_EQ(out.str(), "類別\t書名\t頁数\t箇所\n集部\t詩\t2\t3\n全部で 2 頁で、3 箇所でした。\n");
+
+    options.within.clear();
+    options.json = true;
+    ASSERT_EQ(Run(), kExitOk);
+    EXPECT_EQ(json::parse(out.str()), json::parse(R"({"keyword":"明月　故鄉","groups":[
+        {"category":"集部","book":"詩","pages":3,"hits":4},
+        {"category":null,"book":null,"pages":1,"hits":1}]})"));
+}
+
 TEST(SearchCommandOptions, Parsing) {
     struct Case {
         std::vector<const char*> args;
@@ -177,6 +290,11 @@ TEST(SearchCommandOptions, Parsing) {
         {{"--data"}, kExitUsage},
         {{}, kExitUsage},
         {{"--help"}, kExitOk},
+        {{"--context", "3", "明月"}, -1},
+        {{"--context", "0", "--json", "明月"}, -1},
+        {{"--show", "1", "--highlight", "明", "--context", "2"}, -1},
+        {{"--by", "volume", "--order", "contents", "明月"}, -1},
+        {{"--by", "book", "--within", "集部", "--part", "main", "--no-variants", "--mode", "or", "明月"}, -1},
     };
     for (const auto& c : cases) {
         std::vector<char*> argv = {const_cast<char*>("vellumine-search")};
@@ -211,6 +329,9 @@ TEST(SearchCommandOptions, MessagesOrderAndOverrides) {
         "  --json                JSON で出力する\n"
         "  --show PAGE           頁索引 PAGE の頁をそのまま出力する\n"
         "  --highlight KEYWORD   --show の頁でキーワードを強調する（アンカー数は標準エラーへ）\n"
+        "  --context N           各頁の箇所を前後 N 字とともに示す（--show では --highlight の箇所）\n"
+        "  --by category|book|volume  類別・書名・巻ごとの頁数と箇所数を示す\n"
+        "  --order hits|contents  --by の並べ方: 多い順・目録順（既定: hits）\n"
         "\n"
         "キーワード: 漢字・かなの語を空白で区切る。* は 300 字までの任意の文字列、? は任意の 1 字。\n"
         "終了コード: 0 成功、1 キーワードまたは頁の誤り、2 使い方の誤り、3 データを開けない。\n";
@@ -237,6 +358,16 @@ TEST(SearchCommandOptions, MessagesOrderAndOverrides) {
         {{"--mode=or", "明月"}, kExitUsage, "", "知らないオプションです: --mode=or\n" + usage},
         {{"明月", "--json=1"}, kExitUsage, "", "知らないオプションです: --json=1\n" + usage},
         {{"--", "--bogus"}, -1, "", ""},
+        {{"--context", "x", "明月"}, kExitUsage, "", "--context には 0 から 10000 までの字数を与えて下さい。\n"},
+        {{"--context", "-1", "明月"}, kExitUsage, "", "--context には 0 から 10000 までの字数を与えて下さい。\n"},
+        {{"--context", "10001", "明月"}, kExitUsage, "", "--context には 0 から 10000 までの字数を与えて下さい。\n"},
+        {{"--context", "", "明月"}, kExitUsage, "", "--context には 0 から 10000 までの字数を与えて下さい。\n"},
+        {{"--show", "1", "--context", "2"}, kExitUsage, "", "--show の頁で --context を使うには --highlight が要ります。\n"},
+        {{"--by", "shelf", "明月"}, kExitUsage, "", "--by は category・book・volume のどれかです。\n"},
+        {{"--by", "book", "--show", "1"}, kExitUsage, "", "--by は --show と一緒には使えません。\n"},
+        {{"--by", "book", "--context", "2", "明月"}, kExitUsage, "", "--by と --context は一緒には使えません。\n"},
+        {{"--order", "hits", "明月"}, kExitUsage, "", "--order は --by と一緒に使います。\n"},
+        {{"--by", "book", "--order", "size", "明月"}, kExitUsage, "", "--order は hits か contents です。\n"},
     };
     for (const auto& c : cases) {
         std::vector<char*> argv = {const_cast<char*>("vellumine-search")};

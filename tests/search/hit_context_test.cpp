@@ -1,0 +1,256 @@
+#include "search/hit_context.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/utf8.h"
+#include "search/code_converter.h"
+#include "search/index.h"
+#include "store/page_composer.h"
+#include "testlib/result_markup.h"
+#include "testlib/store_fixture.h"
+#include "testlib/temp_dir.h"
+
+namespace {
+
+const std::string kNoteOpen = "<font size=-1 color=\"#993366\">";
+std::string Note(const std::string& text) { return kNoteOpen + text + "</font>"; }
+
+// A data set whose page i holds cells[i] in both cells (so that the page
+// number's parity does not matter), with the variant file given.
+class HitContextTest : public ::testing::Test {
+protected:
+    void Open(const std::vector<std::string>& cells, const std::string& variantFile) {
+        std::vector<std::pair<std::string, std::string>> pages;
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            pages.push_back({"v\\" + std::to_string(i) + ".htm", "<html><title>T</title><table><TD>" + cells[i] +
+                                                                      "</TD><TD>" + cells[i] + "</TD></table></html>"});
+        testlib::WriteDataSet(m_dir, pages, {});
+        m_dir.Write("yitizi.txt", variantFile);
+        ASSERT_TRUE(m_index.Open(m_dir.U16(), u"Index", CIndex::kFullText));
+    }
+
+    testlib::TempDir m_dir;
+    CIndex m_index;
+};
+
+struct Snippet {
+    std::u16string left, hit, right;
+    bool operator==(const Snippet&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Snippet& s) {
+    std::vector<std::uint8_t> bytes;
+    CCodeConverter::Utf16ToUtf8(s.left + u"【" + s.hit + u"】" + s.right, bytes, CCodeConverter::kLenient);
+    return out << std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<Snippet> Plain(const std::vector<HitSnippet>& snippets) {
+    std::vector<Snippet> out;
+    for (const HitSnippet& s : snippets) out.push_back({s.left, s.hit, s.right});
+    return out;
+}
+
+TEST_F(HitContextTest, Table) {
+    Open({"甲乙丙丁戊己庚",
+          "<p>春眠不覺曉" + Note("曉，天明") + "處處聞啼鳥</p>",
+          "<h4>靜夜思</h4><p>床前明月光</p><p>疑是地上霜</p>",
+          "甲子乙丑 &amp;\n\t 丙寅&#x4E01;&bogus;",
+          "<p>" + Note("甲注") + Note("乙注") + "</p>"},
+         "7532,4E59\n");  // 甲 and 乙
+    const TextPart full = TextPart::kFullText, main = TextPart::kMainText, notes = TextPart::kAnnotations;
+    struct Case {
+        int page;
+        std::u16string keyword;
+        TextPart part;
+        bool variants;
+        std::size_t n;
+        std::vector<Snippet> snippets;
+    } cases[] = {
+        // At the start and the end of a page the side is shorter; 0 gives none.
+        {0, u"甲", full, false, 2, {{u"", u"甲", u"乙丙"}}},
+        {0, u"庚", full, false, 3, {{u"丁戊己", u"庚", u""}}},
+        {0, u"丙", full, false, 0, {{u"", u"丙", u""}}},
+        {0, u"甲乙丙丁戊己庚", full, false, 9, {{u"", u"甲乙丙丁戊己庚", u""}}},
+        // Words one after another, each in page order.
+        {0, u"丁\u3000乙", full, false, 1, {{u"丙", u"丁", u"戊"}, {u"甲", u"乙", u"丙"}}},
+        // Variants: one spelling after another, in the group's order.
+        {0, u"乙", full, true, 1, {{u"", u"甲", u"乙"}, {u"甲", u"乙", u"丙"}}},
+        {0, u"乙", full, false, 1, {{u"甲", u"乙", u"丙"}}},
+        {0, u"辛", full, true, 1, {}},
+        // Next to an annotation: the full text runs through it, the main
+        // text skips it, an annotation's context stays inside it.
+        {1, u"曉", full, false, 2, {{u"不覺", u"曉", u"曉，"}, {u"覺曉", u"曉", u"，天"}}},
+        {1, u"曉", main, false, 2, {{u"不覺", u"曉", u"處處"}}},
+        {1, u"曉", notes, false, 3, {{u"", u"曉", u"，天明"}}},
+        {1, u"天明", notes, false, 5, {{u"曉，", u"天明", u""}}},
+        {1, u"明處", full, false, 1, {}},  // no hit across runs
+        {4, u"甲注", notes, true, 3, {{u"", u"甲注", u""}, {u"", u"乙注", u""}}},
+        // Wildcards: a hit is shown whole; context crosses paragraphs.
+        {2, u"明*光", full, false, 2, {{u"床前", u"明月光", u"疑是"}}},
+        {2, u"前?月", full, false, 1, {{u"床", u"前明月", u"光"}}},
+        {2, u"思", full, false, 3, {{u"靜夜", u"思", u"床前明"}}},
+        {2, u"光*疑", full, false, 3, {}},  // "*" stops at a paragraph
+        // Entities are their characters, white space one space.
+        {3, u"乙丑", full, false, 4, {{u"甲子", u"乙丑", u" & 丙"}}},
+        {3, u"寅", full, false, 8, {{u"甲子乙丑 & 丙", u"寅", u"丁&bogus;"}}},
+    };
+    for (const Case& c : cases) {
+        const auto got = GetHitsInContext(m_index, c.page, c.keyword, c.part, c.variants, c.n);
+        EXPECT_EQ(Plain(got), c.snippets) << "page " << c.page << ", keyword " << Snippet{c.keyword, u"", u""};
+    }
+}
+
+TEST_F(HitContextTest, NothingFromAPageThatCannotBeRead) {
+    Open({"甲乙", "<x 甲</TD>甲"}, "");
+    EXPECT_EQ(GetHitsInContext(m_index, 0, u"甲", TextPart::kFullText, true, 3).size(), 1u);
+    for (std::int32_t record : {-1, 2, 1 << 30})
+        EXPECT_TRUE(GetHitsInContext(m_index, record, u"甲", TextPart::kFullText, true, 3).empty()) << record;
+    EXPECT_TRUE(GetHitsInContext(m_index, 0, u"", TextPart::kFullText, true, 3).empty());
+    EXPECT_TRUE(GetHitsInContext(m_index, 0, u"\u3000 ", TextPart::kFullText, false, 3).empty());
+    // Marking 甲 inside the tag lets its hidden cell tag end the cell.
+    EXPECT_TRUE(GetHitsInContext(m_index, 1, u"甲", TextPart::kFullText, false, 3).empty());
+    m_index.Close();
+    EXPECT_TRUE(GetHitsInContext(m_index, 0, u"甲", TextPart::kFullText, true, 3).empty());
+
+    // A page whose bytes lie outside the content file.
+    testlib::TempDir dir;
+    testlib::WriteDataSet(dir, {{"v\\0.htm", "<title>T</title><TD>甲</TD><TD>甲</TD>"}}, {});
+    dir.Write("Index-fl.h", testlib::DirectoryFile(100, {{"v\\0.htm", 1000, 100}}));
+    CIndex index;
+    ASSERT_TRUE(index.Open(dir.U16(), u"Index", CIndex::kFullText));
+    EXPECT_TRUE(GetHitsInContext(index, 0, u"甲", TextPart::kFullText, true, 3).empty());
+}
+
+// The text of `html` without its tags.
+std::u16string Stripped(std::string_view html) {
+    std::string text;
+    for (std::size_t i = 0; i < html.size(); ++i) {
+        if (html[i] != '<') {
+            text += html[i];
+            continue;
+        }
+        i = html.find('>', i);
+        if (i == std::string_view::npos) break;
+    }
+    return platform::Utf8ToU16(text);
+}
+
+// `html` without its annotations (wrapper and content).
+std::string WithoutNotes(std::string_view html) {
+    std::string out;
+    for (std::size_t i = 0; i < html.size();) {
+        const std::size_t open = html.find(kNoteOpen, i);
+        out += html.substr(i, open - i);
+        if (open == std::string_view::npos) break;
+        i = html.find("</font>", open) + 7;
+    }
+    return out;
+}
+
+// The result page read back: the hit of each snippet is the text from its
+// first anchor to the end of the highlight after its last one, the anchors
+// of the next hit starting where its own end; the context is the text of
+// the working cell around that stretch, for the text part searched (main
+// text: annotations removed; annotations: inside the hit's own).
+void CheckAgainstResultPage(const std::string& page, int cellNumber, const std::vector<HitSnippet>& snippets,
+                            int anchors, TextPart part, std::size_t n) {
+    const std::size_t cellStart = cellNumber == 0 ? page.find(kTemplateAfterTitle) + kTemplateAfterTitle.size()
+                                                  : page.find(kTemplateBetweenCells) + kTemplateBetweenCells.size();
+    const std::size_t cellEnd = page.find(cellNumber == 0 ? kTemplateBetweenCells : kTemplateTail, cellStart);
+    const std::string cell = page.substr(cellStart, cellEnd - cellStart);
+    for (std::size_t j = 0; j < snippets.size(); ++j) {
+        const int first = snippets[j].anchor;
+        const int next = j + 1 < snippets.size() ? snippets[j + 1].anchor : anchors;
+        ASSERT_LT(first, next);
+        const std::size_t begin = cell.find(testlib::A(first));
+        ASSERT_NE(begin, std::string::npos);
+        // The last anchor opens a highlight (a literal's): to its end,
+        // highlights of later passes nested inside.
+        std::size_t at = cell.find(testlib::A(next - 1)) + testlib::A(next - 1).size();
+        ASSERT_EQ(cell.compare(at, kHighlightStart.size(), kHighlightStart), 0);
+        int depth = 0;
+        do {
+            const std::size_t open = cell.find("<b ", at), close = cell.find(kHighlightEnd, at);
+            ASSERT_NE(close, std::string::npos);
+            if (open < close) {
+                ++depth;
+                at = open + 3;
+            } else {
+                --depth;
+                at = close + kHighlightEnd.size();
+            }
+        } while (depth > 0);
+        const std::size_t end = at;
+        EXPECT_EQ(snippets[j].hit, Stripped(std::string_view(cell).substr(begin, end - begin))) << j;
+
+        std::u16string before, after;
+        if (part == TextPart::kAnnotations) {
+            const std::size_t noteStart = cell.rfind(kNoteOpen, begin) + kNoteOpen.size();
+            before = Stripped(cell.substr(noteStart, begin - noteStart));
+            after = Stripped(cell.substr(end, cell.find("</font>", end) - end));
+        } else if (part == TextPart::kMainText) {
+            before = Stripped(WithoutNotes(cell.substr(0, begin)));
+            after = Stripped(WithoutNotes(cell.substr(end)));
+        } else {
+            before = Stripped(cell.substr(0, begin));
+            after = Stripped(cell.substr(end));
+        }
+        EXPECT_EQ(snippets[j].left, before.substr(before.size() - std::min(n, before.size()))) << j;
+        EXPECT_EQ(snippets[j].right, after.substr(0, n)) << j;
+    }
+    // The first hit takes the first anchor, or there is none.
+    EXPECT_EQ(snippets.empty() ? anchors : snippets.front().anchor, 0);
+}
+
+// Random pages and keywords: every hit the result page marks comes as one
+// snippet, in order, with the page's own text around it.
+TEST_F(HitContextTest, SameHitsAsTheResultPage) {
+    const std::vector<std::string> pieces = {"甲", "乙", "丙", "丁", "甲乙", "<p>", "<h4>", "<i>丙</i>"};
+    const std::u16string units = u"甲乙丙丁??*";
+    std::mt19937 rng(41);
+    for (int round = 0; round < 12; ++round) {
+        std::vector<std::string> cells;
+        for (int p = 0; p < 6; ++p) {
+            std::string cell;
+            for (int k = static_cast<int>(rng() % 25); k > 0; --k) {
+                if (rng() % 5 == 0) {
+                    std::string note;
+                    for (int m = 1 + static_cast<int>(rng() % 4); m > 0; --m) note += pieces[rng() % 5];
+                    cell += Note(note);
+                } else {
+                    cell += pieces[rng() % pieces.size()];
+                }
+            }
+            cells.push_back(cell);
+        }
+        Open(cells, "7532,4E59\n4E19,4E01\n");  // 甲 乙, 丙 丁
+        for (int k = 0; k < 60; ++k) {
+            std::u16string keyword;
+            for (int words = 1 + static_cast<int>(rng() % 2); words > 0; --words) {
+                if (!keyword.empty()) keyword += u'\u3000';
+                for (int m = 1 + static_cast<int>(rng() % 3); m > 0; --m) keyword += units[rng() % units.size()];
+            }
+            const int record = static_cast<int>(rng() % cells.size());
+            const TextPart part = static_cast<TextPart>(rng() % 3);
+            const bool variants = rng() % 2 == 0;
+            const std::size_t n = rng() % 6;
+            std::vector<std::uint8_t> page;
+            const int anchors = m_index.GetHitPage(record, page, keyword, ScopeOf(part), variants);
+            const auto snippets = GetHitsInContext(m_index, record, keyword, part, variants, n);
+            SCOPED_TRACE(cells[record]);
+            SCOPED_TRACE(::testing::PrintToString(Snippet{keyword, u"", u""}));
+            CheckAgainstResultPage(std::string(page.begin(), page.end()), record % 2, snippets, anchors, part, n);
+            // Asking for fewer gives the first ones.
+            const std::size_t first = std::min<std::size_t>(1, snippets.size());
+            EXPECT_EQ(GetHitsInContext(m_index, record, keyword, part, variants, n, 1),
+                      std::vector<HitSnippet>(snippets.begin(), snippets.begin() + first));
+        }
+        m_index.Close();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// vellumine-search's output: text converted for it, and written in pieces.
+#pragma once
+
+#include <charconv>
+#include <cstddef>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+// UTF-16 as UTF-8, leniently (CCodeConverter::kLenient), as the program has
+// always written names and keywords.
+std::string ToUtf8(std::u16string_view text);
+
+// `utf8` as a JSON string, quotes included; invalid bytes become U+FFFD.
+std::string JsonString(const std::string& utf8);
+
+// Output written in pieces of about kRoom bytes: one buffer for the whole
+// of a large result would be megabytes of fresh memory to fault in and copy
+// as it grows. Texts and numbers go straight into the piece.
+class PieceWriter {
+public:
+    explicit PieceWriter(std::ostream& out) : m_out(out) {}
+    ~PieceWriter() { Flush(); }
+
+    void Put(std::string_view text) {
+        if (text.size() > kRoom - m_used) {
+            Flush();
+            if (text.size() > kRoom) {
+                m_out.write(text.data(), static_cast<std::streamsize>(text.size()));
+                return;
+            }
+        }
+        std::memcpy(m_piece + m_used, text.data(), text.size());
+        m_used += text.size();
+    }
+    template <class Number>
+    void PutNumber(Number value) {
+        if (kRoom - m_used < 24) Flush();
+        m_used = static_cast<std::size_t>(std::to_chars(m_piece + m_used, m_piece + kRoom, value).ptr - m_piece);
+    }
+    void Flush() {
+        if (m_used > 0) m_out.write(m_piece, static_cast<std::streamsize>(m_used));
+        m_used = 0;
+    }
+    bool Good() const { return static_cast<bool>(m_out); }
+
+private:
+    static constexpr std::size_t kRoom = std::size_t{1} << 16;
+    std::ostream& m_out;
+    char m_piece[kRoom];
+    std::size_t m_used = 0;
+};
