@@ -16,6 +16,7 @@
 #include "panel/left_form.h"
 #include "platform/paths.h"
 #include "res/command_ids.h"
+#include "search/result_links.h"
 #include "res/pictures.h"
 #include "res/resources.h"
 
@@ -81,6 +82,13 @@ void CMainFrame::OnCreateClient(const std::filesystem::path& dataDir, const std:
             m_wndToolBar->SetPageIndicator(ToWx(m_pLeftForm->m_model.CurrentIndicator()));
         }
     };
+    // Links of our own pages (the distribution report) are acted on, after
+    // the view has refused them, never followed.
+    m_pBookView->GetBrowser().SetNavigationFilter([this](const std::u16string& url) {
+        if (!HasResultLinkScheme(url)) return false;
+        CallAfter([this, url] { m_pLeftForm->m_model.FollowResultLink(url); });
+        return true;
+    });
     // Clicking into either pane makes it the active one; toolbar clicks do not.
     m_pBookView->m_onActivate = [this] { m_wndSplitter->SetActivePane(m_pBookView); };
     m_pLeftForm->Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
@@ -149,6 +157,14 @@ void CMainFrame::BindCommands() {
         Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
     for (int id : {kIdEditCut, kIdEditPaste, kIdEditUndo})
         Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateForTextEntry, this, id);
+
+    // Where the hits fall: a page of its own, while there is a result.
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        if (m_pLeftForm->m_model.ShowDistribution(GroupOrder::kMostHits)) m_wndSplitter->SetActivePane(m_pBookView);
+    }, kIdHitDistribution);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        event.Enable(!m_pLeftForm->m_model.m_paging.m_results.empty());
+    }, kIdHitDistribution);
 
     Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, kIdAppAbout);
     Bind(wxEVT_MENU, &CMainFrame::OnHelp, this, kIdHelp);

@@ -107,6 +107,11 @@ void CLeftForm::CreateControls() {
         radio->Bind(wxEVT_LEFT_DOWN, &CLeftForm::OnTextPartClick, this);
     }
     m_list->Bind(wxEVT_LIST_ITEM_SELECTED, &CLeftForm::OnResultSelected, this);
+    m_list->Bind(wxEVT_MOTION, &CLeftForm::OnListMotion, this);
+    m_list->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
+        m_nTipItem = -1;
+        e.Skip();
+    });
     m_btnPrev->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         if (m_model.m_paging.PreviousPage()) FillResultList();
     });
@@ -315,6 +320,32 @@ void CLeftForm::OnResultSelected(wxListEvent& event) {
     std::int32_t page = 0;
     if (m_list->GetSelectedPage(&page)) m_model.ShowResultPage(page);
     event.Skip();
+}
+
+void CLeftForm::OnListMotion(wxMouseEvent& event) {
+    event.Skip();
+    long item = -1;
+    std::int32_t page = 0;
+    if (!m_list->GetPageAt(event.GetPosition(), &item, &page)) {
+        if (m_nTipItem >= 0) m_list->UnsetToolTip();
+        m_nTipItem = -1;
+        return;
+    }
+    if (item == m_nTipItem) return;
+    m_nTipItem = item;
+    // Made when the row is reached, for this row only.
+    constexpr std::size_t kContextChars = 12;
+    constexpr std::size_t kTipHits = 3;
+    const std::vector<HitSnippet> hits = m_model.HitsInContext(page, kContextChars, kTipHits);
+    std::u16string tip;
+    for (const HitSnippet& hit : hits) {
+        if (!tip.empty()) tip += u'\n';
+        tip += hit.left + u"【" + hit.hit + u"】" + hit.right;
+    }
+    if (tip.empty())
+        m_list->UnsetToolTip();
+    else
+        m_list->SetToolTip(ToWx(tip));
 }
 
 void CLeftForm::OnPageBoxKillFocus(wxFocusEvent& event) {

@@ -104,6 +104,7 @@ public:
 
     // The data set, the contents and every state the panel keeps.
     CPanelModel m_model;
+    long m_nTipItem = -1;  // the row whose hits the list's tooltip shows
 
     // The last tree item inserted at each level.
     std::array<wxTreeItemId, kLevelSlots> m_levelSlots;
@@ -115,6 +116,8 @@ private:
     void OnResultSelected(wxListEvent& event);
     void OnPageBoxKillFocus(wxFocusEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    // Hovering a result row: its first hits in context as the tooltip.
+    void OnListMotion(wxMouseEvent& event);
     // Up and Down in the keyword box: the past searches.
     void OnKeywordKey(wxKeyEvent& event);
     void ShowPastSearch(const CSearchHistory::Step& step);

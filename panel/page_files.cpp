@@ -15,11 +15,12 @@ CPageFiles::CPageFiles(const std::filesystem::path& tempDir) {
     m_strPageFile = tempDir / "windows.html";
     m_strResultFileA = tempDir / "windows1.html";
     m_strResultFileB = tempDir / "windows2.html";
+    m_strDistributionFile = tempDir / "distribution.html";
 }
 
 CPageFiles::~CPageFiles() {
     std::error_code ec;
-    for (const auto& file : {m_strPageFile, m_strResultFileA, m_strResultFileB})
+    for (const auto& file : {m_strPageFile, m_strResultFileA, m_strResultFileB, m_strDistributionFile})
         if (!file.empty()) std::filesystem::remove(file, ec);
 }
 

@@ -1,8 +1,9 @@
-// The three files through which the panel hands pages to the reading view,
-// all in the process's private temporary folder: windows.html for pages
-// read from the contents, windows1.html and windows2.html taken in turn for
+// The files through which the panel hands pages to the reading view, all
+// in the process's private temporary folder: windows.html for pages read
+// from the contents, windows1.html and windows2.html taken in turn for
 // result pages (the browser shows a rewritten file at a new anchor with its
-// old content, so consecutive result pages must not share a name).
+// old content, so consecutive result pages must not share a name), and
+// distribution.html for the report of where a search's hits fall.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,7 @@ class CPageFiles {
 public:
     // `tempDir` empty: there is no folder, and no page can be written.
     explicit CPageFiles(const std::filesystem::path& tempDir);
-    // Deletes the three files; one that does not exist is no error.
+    // Deletes the files; one that does not exist is no error.
     ~CPageFiles();
     CPageFiles(const CPageFiles&) = delete;
     CPageFiles& operator=(const CPageFiles&) = delete;
@@ -32,7 +33,7 @@ public:
     // shown never looks like an empty or cut page without explanation.
     bool Write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
-    std::filesystem::path m_strPageFile, m_strResultFileA, m_strResultFileB;
+    std::filesystem::path m_strPageFile, m_strResultFileA, m_strResultFileB, m_strDistributionFile;
     bool m_bUseResultFileA = true;
 
 private:

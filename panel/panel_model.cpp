@@ -6,7 +6,9 @@
 #include "panel/notice_page.h"
 #include "platform/paths.h"
 #include "platform/utf8.h"
+#include "search/distribution_page.h"
 #include "search/keyword_search.h"
+#include "search/result_links.h"
 
 CPanelModel::CPanelModel(const std::filesystem::path& dataDir, const std::filesystem::path& tempDir)
     : m_dataDir(dataDir), m_files(tempDir) {
@@ -112,6 +114,42 @@ bool CPanelModel::ShowResultPage(std::int32_t record) {
     if (m_pView) m_pView->Navigate2(m_reading.m_strResultFile + HitAnchor(0));
     m_files.FlipResultFile();
     return true;
+}
+
+bool CPanelModel::ShowDistribution(GroupOrder order) {
+    const ResultRows& rows = m_paging.m_results;
+    if (rows.empty()) return false;
+    const HitDistribution distribution = DistributeHits(std::span<const ResultRow>(rows.data(), rows.size()), m_contents, order);
+    const std::vector<std::uint8_t> page = ComposeDistributionPage(distribution, m_search.m_strKeyword, order);
+    if (!m_files.Write(m_files.m_strDistributionFile, page)) return false;
+    if (m_pView) m_pView->Navigate2(platform::PathToU16(m_files.m_strDistributionFile));
+    return true;
+}
+
+const ResultRow* CPanelModel::FirstRowOfVolume(int slot) const {
+    if (slot <= 0 || static_cast<std::size_t>(slot) >= m_contents.m_nodes.size()) return nullptr;
+    const ContentsNodeTag* volume = m_contents.m_nodes[slot];
+    if (!volume) return nullptr;
+    for (const ResultRow& row : m_paging.m_results)
+        if (row.place.volume == volume) return &row;
+    return nullptr;
+}
+
+bool CPanelModel::FollowResultLink(const std::u16string& url) {
+    if (!HasResultLinkScheme(url)) return false;
+    const std::optional<ResultLink> link = ParseResultLink(url);
+    if (!link) return true;
+    if (link->kind == ResultLink::Kind::kOrder) {
+        ShowDistribution(link->order);
+    } else if (const ResultRow* row = FirstRowOfVolume(link->slot)) {
+        ShowResultPage(static_cast<std::int32_t>(row->page));
+    }
+    return true;
+}
+
+std::vector<HitSnippet> CPanelModel::HitsInContext(std::int32_t record, std::size_t contextChars, std::size_t maxHits) {
+    const TextPart part = TextPartOfScope(m_search.m_nTextPart).value_or(TextPart::kFullText);
+    return GetHitsInContext(m_index, record, m_search.m_strKeyword, part, m_search.m_bVariants, contextChars, maxHits);
 }
 
 void CPanelModel::ShowCurrentHit() {

@@ -15,6 +15,8 @@
 #include "panel/search_form.h"
 #include "panel/search_history.h"
 #include "search/contents.h"
+#include "search/hit_context.h"
+#include "search/hit_distribution.h"
 #include "search/index.h"
 
 class CPanelModel {
@@ -55,6 +57,23 @@ public:
     // m_nCurHit = 0 and m_strResultFile. False (hit state unchanged) when the
     // file cannot be written.
     bool ShowResultPage(std::int32_t record);
+    // The report of where the last search's hits fall (category > book >
+    // volume, in `order`), written to the distribution file and shown.
+    // False when there are no result rows or the file cannot be written.
+    bool ShowDistribution(GroupOrder order);
+    // A navigation the reading view was asked for: true when `url` is one
+    // of the links of our own pages (search/result_links.h), which the view
+    // must not follow; then it is acted on: a volume's link shows that
+    // volume's first result page with its hits (as choosing its row does),
+    // an order's link the report in that order. A malformed link of ours,
+    // or a volume without rows, does nothing.
+    bool FollowResultLink(const std::u16string& url);
+    // The first result row in the volume of contents slot `slot`, or null.
+    const ResultRow* FirstRowOfVolume(int slot) const;
+    // Up to `maxHits` hits of result page `record` with `contextChars`
+    // characters on either side, for the last search.
+    std::vector<HitSnippet> HitsInContext(std::int32_t record, std::size_t contextChars, std::size_t maxHits);
+
     // Navigates to anchor m_nCurHit of the result file ("#%04d").
     void ShowCurrentHit();
     // Writes a page saying `text` into `file` and shows it.

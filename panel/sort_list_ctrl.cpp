@@ -55,6 +55,15 @@ bool CSortListCtrl::GetSelectedPage(std::int32_t* page) const {
     return true;
 }
 
+bool CSortListCtrl::GetPageAt(const wxPoint& point, long* item, std::int32_t* page) const {
+    int flags = 0;
+    const long hit = const_cast<CSortListCtrl*>(this)->HitTest(point, flags);
+    if (hit < 0 || !(flags & wxLIST_HITTEST_ONITEM)) return false;
+    *item = hit;
+    *page = static_cast<std::int32_t>(GetItemData(hit));
+    return true;
+}
+
 void CSortListCtrl::OnColumnClick(wxListEvent& event) {
     if (event.GetColumn() == kPageColumn) SortByPageColumn();
 }

@@ -24,6 +24,8 @@ public:
     void SortByPageColumn();
     // The page index (item data) of the first selected item, if any.
     bool GetSelectedPage(std::int32_t* page) const;
+    // The item under `point` (client coordinates) and its page index.
+    bool GetPageAt(const wxPoint& point, long* item, std::int32_t* page) const;
 
 private:
     void OnColumnClick(wxListEvent& event);

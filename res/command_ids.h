@@ -28,6 +28,7 @@ enum CommandId : int {
     kIdHelp = 32798 - kIdBase,
     kIdPrevHit = 32805 - kIdBase,
     kIdNextHit = 32806 - kIdBase,
+    kIdHitDistribution = 32807 - kIdBase,  // where the hits fall (a page of its own)
     kIdFileNew = 57600 - kIdBase,
     kIdFileOpen = 57601 - kIdBase,
     kIdFileSave = 57603 - kIdBase,

@@ -18,6 +18,7 @@ wxString CommandString(int id) {
         {kIdPrevVolume, "上の巻へ\n上の巻へ"},
         {kIdPrevHit, "上の検索結果\n上の検索結果"},
         {kIdNextHit, "次の検索結果\n次の検索結果"},
+        {kIdHitDistribution, "検索結果の分布\n検索結果の分布"},
         {kIdEditCopy, "選択されたファイルをクリップボードにコピー\nコピー"},
         {kIdAppAbout, "このソフトについてのバージョン、ヘルプ\n情報"},
         {kIdAppExit, "プログラムを終了；ファイルの保存を確認\n終了"},
@@ -65,6 +66,8 @@ wxMenuBar* CreateMainMenu() {
     list->AppendSeparator();
     Append(list, kIdPrevHit, "上の検索結果");
     Append(list, kIdNextHit, "次の検索結果");
+    list->AppendSeparator();
+    Append(list, kIdHitDistribution, "検索結果の分布");
 
     auto* help = new wxMenu;
     Append(help, kIdAppAbout, "バージョン(&A)...");

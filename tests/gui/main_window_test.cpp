@@ -789,3 +789,41 @@ TEST_F(PanelSearchTest, PastSearchesComeBackWithUpAndDownAndLiveInTheProfile) {
     OpenWindow(false);
     EXPECT_EQ(panel->m_model.m_history.Entries().size(), 2u);
 }
+
+TEST_F(PanelSearchTest, DistributionPageAndItsLinksAndHitsInContextOnARow) {
+    OpenSearchWindow();
+    EXPECT_FALSE(Enabled(kIdHitDistribution));
+    Search("明月");
+    ASSERT_TRUE(Enabled(kIdHitDistribution));
+    Command(kIdHitDistribution);
+    const std::u16string report = platform::PathToU16(temp.Path() / "distribution.html");
+    ASSERT_FALSE(browser->navigations.empty());
+    EXPECT_EQ(browser->navigations.back(), report);
+    const std::string html = ReadFile(temp.Path() / "distribution.html");
+    EXPECT_NE(html.find("検索結果の分布"), std::string::npos);
+    EXPECT_NE(html.find("vellumine-result:volume/3"), std::string::npos);
+
+    // The volume's link opens its first result page with the hits marked;
+    // the view itself never follows one of our links.
+    EXPECT_TRUE(browser->FollowLink(u"vellumine-result:volume/3"));
+    guitest::Pump();
+    EXPECT_EQ(browser->navigations.back(), platform::PathToU16(temp.Path() / "windows1.html") + u"#0000");
+    ASSERT_NE(panel->m_model.FirstRowOfVolume(3), nullptr);
+    EXPECT_EQ(panel->m_model.FirstRowOfVolume(3), &panel->m_model.m_paging.m_results[0]);
+    EXPECT_EQ(panel->m_model.FirstRowOfVolume(2), nullptr);  // a book, not a volume
+    EXPECT_TRUE(browser->FollowLink(u"vellumine-result:order/contents"));
+    guitest::Pump();
+    EXPECT_EQ(browser->navigations.back(), report);
+    const std::size_t shown = browser->navigations.size();
+    for (const char16_t* url : {u"vellumine-result:volume/0", u"VELLUMINE-RESULT:volume/9999", u"vellumine-result:x"})
+        EXPECT_TRUE(browser->FollowLink(url)) << std::string(url, url + 5);
+    guitest::Pump();
+    EXPECT_EQ(browser->navigations.size(), shown);
+    EXPECT_FALSE(browser->FollowLink(u"file:///elsewhere.html"));
+
+    // A row's tooltip: its hits in context, made when the pointer reaches it.
+    const std::vector<HitSnippet> hits = panel->m_model.HitsInContext(1, 12, 3);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].hit, u"明月");
+    EXPECT_EQ(hits[1].left, u"明月");
+}
