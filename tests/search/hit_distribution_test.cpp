@@ -12,28 +12,13 @@
 #include "search/distribution_page.h"
 #include "search/keyword_search.h"
 #include "search/result_links.h"
+#include "testlib/contents_fixture.h"
 #include "testlib/temp_dir.h"
 
 namespace {
 
-struct Entry {
-    std::u16string name;
-    int level, docID, docNo, first;
-};
-
-CContents LoadContents(const std::vector<Entry>& entries) {
-    std::vector<std::uint8_t> bytes;
-    for (const Entry& e : entries) {
-        std::uint8_t record[kContentsRecordSize];
-        EncodeContentsRecord({e.name, e.level, e.docID, e.docNo, static_cast<std::uint16_t>(e.first)}, record);
-        bytes.insert(bytes.end(), record, record + kContentsRecordSize);
-    }
-    testlib::TempDir dir;
-    dir.Write("dwtk.dir", bytes);
-    CContents contents;
-    EXPECT_TRUE(contents.Load(dir.Path() / "dwtk.dir"));
-    return contents;
-}
+using testlib::LoadContents;
+using Entry = testlib::ContentsEntry;
 
 // Names unique over the whole contents, so that a row's names say its
 // entries. Pages 0-29 are 集部 (詩: 卷甲 0-9, 卷乙 10-19; 詞 20-29 with its

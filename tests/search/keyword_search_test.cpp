@@ -1,3 +1,4 @@
+#include "testlib/contents_fixture.h"
 #include "search/keyword_search.h"
 
 #include <gtest/gtest.h>
@@ -10,24 +11,8 @@
 
 namespace {
 
-struct Entry {
-    std::u16string name;
-    int level, docID, docNo, first;
-};
-
-CContents LoadContents(const std::vector<Entry>& entries) {
-    std::vector<std::uint8_t> bytes;
-    for (const Entry& e : entries) {
-        std::uint8_t record[kContentsRecordSize];
-        EncodeContentsRecord({e.name, e.level, e.docID, e.docNo, static_cast<std::uint16_t>(e.first)}, record);
-        bytes.insert(bytes.end(), record, record + kContentsRecordSize);
-    }
-    testlib::TempDir dir;
-    dir.Write("dwtk.dir", bytes);
-    CContents contents;
-    EXPECT_TRUE(contents.Load(dir.Path() / "dwtk.dir"));
-    return contents;
-}
+using testlib::LoadContents;
+using Entry = testlib::ContentsEntry;
 
 // Pages 0-2: 集部/詩/卷一 (numbers 1-3); 3-7: 集部/詩/卷二 (numbers 1-5);
 // 8-9: 集部/詞, a book without volumes; 10-11: 史部/記/卷一 (numbers 7, 8);
