@@ -20,6 +20,7 @@
 #include "app/reading_commands.h"
 #include "res/command_ids.h"
 #include "search/keyword_search.h"
+#include "search/result_links.h"
 #include "testlib/store_fixture.h"
 
 namespace {
@@ -297,3 +298,60 @@ TEST(EndToEnd, SearchingListsPagesAndStepsThroughHits) {
 }
 
 }  // namespace
+
+// The distribution page in the real browser: a click on a volume's link is
+// refused by the view and opens that volume's first result page instead.
+TEST(EndToEnd, DistributionLinksOpenTheVolumesResultPage) {
+    const std::filesystem::path data = SampleFolder();
+    if (data.empty()) GTEST_SKIP() << "the sample collection is not built";
+    testlib::TempDir work;
+    guitest::CurrentFolder current(work.Path());
+    guitest::UiRecorder ui;
+    CTempFolder temp;
+    ASSERT_TRUE(temp.Create(work.Path()));
+    CWebViewBrowser* browser = nullptr;
+    CMainFrame* frame = OpenMainWindow(data, temp.Path(), &browser);
+    CLeftForm* panel = frame->m_pLeftForm;
+    ASSERT_TRUE(guitest::PumpUntil([&] { return browser->GetLocationURL() == u"about:blank"; }, 10s));
+    auto script = [&](const char16_t* text) {
+        std::u16string result;
+        browser->RunScript(text, &result);
+        return result;
+    };
+
+    const wxTreeItemId category = ItemByNames(panel->m_tree, {"集部"});
+    ASSERT_TRUE(category.IsOk());
+    panel->m_tree->SelectItem(category);
+    panel->SelectTab(1);
+    panel->m_keywordBox.GetWindow()->ChangeValue(wxString::FromUTF8("明月"));
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = WXK_RETURN;
+    key.SetEventObject(panel);
+    panel->ProcessWindowEvent(key);
+    ASSERT_FALSE(panel->m_model.m_paging.m_results.empty());
+
+    wxCommandEvent show(wxEVT_MENU, res::kIdHitDistribution);
+    show.SetEventObject(frame);
+    frame->ProcessWindowEvent(show);
+    const std::u16string report = (temp.Path() / "distribution.html").u16string();
+    ASSERT_TRUE(guitest::PumpUntil(
+        [&] { return browser->GetLocationURL() == report && script(u"document.title") == u"検索結果の分布"; }, 20s));
+    const std::u16string href = script(u"document.querySelector('a[href^=\"vellumine-result:volume/\"]').getAttribute('href')");
+    const std::optional<ResultLink> link = ParseResultLink(href);
+    ASSERT_TRUE(link) << ToWx(href).utf8_string();
+    const ResultRow* row = panel->m_model.FirstRowOfVolume(link->slot);
+    ASSERT_NE(row, nullptr);
+
+    script(u"document.querySelector('a[href^=\"vellumine-result:volume/\"]').click(); 'clicked'");
+    ASSERT_TRUE(guitest::PumpUntil(
+        [&] {
+            const std::u16string at = browser->GetLocationURL();
+            return at.ends_with(u"#0000") && at.find(u"windows") != std::u16string::npos;
+        },
+        20s));
+    EXPECT_GT(panel->m_model.m_reading.m_nPageHits, 0);
+    ASSERT_TRUE(guitest::PumpUntil(
+        [&] { return script(u"String(document.querySelectorAll('a[name]').length)") != u"0"; }, 20s));
+    frame->Destroy();
+    guitest::Pump();
+}
