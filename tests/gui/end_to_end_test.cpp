@@ -3,6 +3,7 @@
 // limited copy of the whole page leaves what the limit allows.
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -165,38 +166,56 @@ wxTreeItemId ItemByNames(wxTreeCtrl* tree, const std::vector<const char*>& names
 // Searching the sample collection from the panel with the real browser:
 // the summary and rows, a row's page with its hits marked, F3 and Alt+F3,
 // list paging, the next volume from a volume's last page, show all twice.
-TEST(EndToEnd, SearchingListsPagesAndStepsThroughHits) {
-    const std::filesystem::path data = SampleFolder();
-    if (data.empty()) GTEST_SKIP() << "the sample collection is not built";
-    testlib::TempDir work;
-    guitest::CurrentFolder current(work.Path());
-    guitest::UiRecorder ui;
-    CTempFolder temp;
-    ASSERT_TRUE(temp.Create(work.Path()));
-    CWebViewBrowser* browser = nullptr;
-    CMainFrame* frame = OpenMainWindow(data, temp.Path(), &browser);
-    CLeftForm* panel = frame->m_pLeftForm;
-    ASSERT_TRUE(guitest::PumpUntil([&] { return browser->GetLocationURL() == u"about:blank"; }, 10s));
-    auto command = [&](int id) {
+// The program's main window on the sample collection with the real
+// browser, in a folder of its own, its message boxes recorded.
+class SampleWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data = SampleFolder();
+        if (data.empty()) GTEST_SKIP() << "the sample collection is not built";
+        current.emplace(work.Path());
+        ASSERT_TRUE(temp.Create(work.Path()));
+        frame = OpenMainWindow(data, temp.Path(), &browser);
+        panel = frame->m_pLeftForm;
+        ASSERT_TRUE(guitest::PumpUntil([&] { return browser->GetLocationURL() == u"about:blank"; }, 10s));
+    }
+    void TearDown() override {
+        if (!frame) return;
+        frame->Destroy();
+        guitest::Pump(200ms);
+    }
+    void command(int id) {
         wxCommandEvent event(wxEVT_MENU, id);
         event.SetEventObject(frame);
         frame->ProcessWindowEvent(event);
-    };
-    auto enter = [&] {
+    }
+    void enter() {
         wxKeyEvent key(wxEVT_CHAR_HOOK);
         key.m_keyCode = WXK_RETURN;
         key.SetEventObject(panel);
         panel->ProcessWindowEvent(key);
-    };
-    auto script = [&](const char16_t* text) {
+    }
+    std::u16string script(const char16_t* text) {
         std::u16string result;
         browser->RunScript(text, &result);
         return result;
-    };
-    auto loaded = [&](const std::u16string& url) {
+    }
+    bool loaded(const std::u16string& url) {
         return guitest::PumpUntil(
             [&] { return browser->GetLocationURL() == url && !browser->GetWebView()->IsBusy(); }, 20s);
-    };
+    }
+
+    std::filesystem::path data;
+    testlib::TempDir work;
+    std::optional<guitest::CurrentFolder> current;
+    guitest::UiRecorder ui;
+    CTempFolder temp;
+    CWebViewBrowser* browser = nullptr;
+    CMainFrame* frame = nullptr;
+    CLeftForm* panel = nullptr;
+};
+
+TEST_F(SampleWindowTest, SearchingListsPagesAndStepsThroughHits) {
 
     // The range: 集部. Type 月 and press Enter.
     const wxTreeItemId category = ItemByNames(panel->m_tree, {"集部"});
@@ -292,47 +311,23 @@ TEST(EndToEnd, SearchingListsPagesAndStepsThroughHits) {
     EXPECT_TRUE(panel->IsShown());
     EXPECT_EQ(panel->GetSize().x, width);
     EXPECT_TRUE(ui.messages.empty());
-
-    frame->Destroy();
-    guitest::Pump(200ms);
 }
 
 }  // namespace
 
 // The distribution page in the real browser: a click on a volume's link is
 // refused by the view and opens that volume's first result page instead.
-TEST(EndToEnd, DistributionLinksOpenTheVolumesResultPage) {
-    const std::filesystem::path data = SampleFolder();
-    if (data.empty()) GTEST_SKIP() << "the sample collection is not built";
-    testlib::TempDir work;
-    guitest::CurrentFolder current(work.Path());
-    guitest::UiRecorder ui;
-    CTempFolder temp;
-    ASSERT_TRUE(temp.Create(work.Path()));
-    CWebViewBrowser* browser = nullptr;
-    CMainFrame* frame = OpenMainWindow(data, temp.Path(), &browser);
-    CLeftForm* panel = frame->m_pLeftForm;
-    ASSERT_TRUE(guitest::PumpUntil([&] { return browser->GetLocationURL() == u"about:blank"; }, 10s));
-    auto script = [&](const char16_t* text) {
-        std::u16string result;
-        browser->RunScript(text, &result);
-        return result;
-    };
+TEST_F(SampleWindowTest, DistributionLinksOpenTheVolumesResultPage) {
 
     const wxTreeItemId category = ItemByNames(panel->m_tree, {"集部"});
     ASSERT_TRUE(category.IsOk());
     panel->m_tree->SelectItem(category);
     panel->SelectTab(1);
     panel->m_keywordBox.GetWindow()->ChangeValue(wxString::FromUTF8("明月"));
-    wxKeyEvent key(wxEVT_CHAR_HOOK);
-    key.m_keyCode = WXK_RETURN;
-    key.SetEventObject(panel);
-    panel->ProcessWindowEvent(key);
+    enter();
     ASSERT_FALSE(panel->m_model.m_paging.m_results.empty());
 
-    wxCommandEvent show(wxEVT_MENU, res::kIdHitDistribution);
-    show.SetEventObject(frame);
-    frame->ProcessWindowEvent(show);
+    command(res::kIdHitDistribution);
     const std::u16string report = (temp.Path() / "distribution.html").u16string();
     ASSERT_TRUE(guitest::PumpUntil(
         [&] { return browser->GetLocationURL() == report && script(u"document.title") == u"検索結果の分布"; }, 20s));
@@ -352,6 +347,4 @@ TEST(EndToEnd, DistributionLinksOpenTheVolumesResultPage) {
     EXPECT_GT(panel->m_model.m_reading.m_nPageHits, 0);
     ASSERT_TRUE(guitest::PumpUntil(
         [&] { return script(u"String(document.querySelectorAll('a[name]').length)") != u"0"; }, 20s));
-    frame->Destroy();
-    guitest::Pump();
 }
