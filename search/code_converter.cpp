@@ -1,5 +1,7 @@
 #include "search/code_converter.h"
 
+#include "store/text_characters.h"
+
 #include "platform/unicode.h"
 
 namespace {
@@ -16,15 +18,7 @@ int StatusOf(unicode::Utf16Read read) {
 
 }  // namespace
 
-std::int32_t CCodeConverter::GetCharId(std::uint32_t c) {
-    if (c >= 0x3400 && c <= 0x9FFF) return static_cast<std::int32_t>(c - 0x3400);
-    if (c >= 0xF900 && c <= 0xFAFF) return static_cast<std::int32_t>(c - 0x8C00);
-    if (c >= 0x20000 && c <= 0x2A6DF) return static_cast<std::int32_t>(c - 0x18100);
-    if (c >= 0x2F800 && c <= 0x2FA1F) return static_cast<std::int32_t>(c - 0x1D220);
-    if (c >= 0x3042 && c <= 0x30F6) return static_cast<std::int32_t>(c + 0xF7BE);
-    if (c >= 0xE000 && c <= 0xFFFF) return static_cast<std::int32_t>(c + 0x48B5);
-    return -1;
-}
+std::int32_t CCodeConverter::GetCharId(std::uint32_t c) { return CharacterId(c); }
 
 int CCodeConverter::Utf16ToUtf32(const char16_t** src, const char16_t* srcEnd,
                                  std::uint32_t** dst, std::uint32_t* dstEnd, int mode) {

@@ -70,13 +70,12 @@ public:
     }
 
     // --- Result pages (search/hit_page.cpp) ---
-    // The page of `record` with every occurrence of the keywords marked in
-    // text part `scope` (0 full text, 1 main text, 2 annotations); with
-    // `variants`, the keyword's variant spellings too: the page of the
-    // joined ExpandVariants spellings, but only the first kMaxHitSpellings
-    // of them (and the keyword itself) are highlighted (search/hit_page.h).
-    // Returns the number of hit anchors placed; 0 with `page` untouched when
-    // closed, the record cannot be read or the keyword holds no keyword.
+    // The page of `record` with every hit of the keywords anchored and
+    // marked in text part `scope` (0 full text, 1 main text, 2 annotations),
+    // found as the search finds them: with `variants`, characters of one
+    // variant group are the same (search/hit_page.h). Returns the number of
+    // hit anchors placed, one per hit; 0 with `page` untouched when closed,
+    // the record cannot be read or the keyword holds no keyword.
     int GetHitPage(std::int32_t record, std::vector<std::uint8_t>& page,
                    const std::u16string& keyword, int scope, bool variants);
 

@@ -8,11 +8,11 @@
 #include "search/code_converter.h"
 #include "search/posting_format.h"
 #include "search/position_list.h"
+#include "store/hit_pattern.h"
 
 namespace {
 
-constexpr std::size_t kCapacity = 300;      // terms, segments, word units (with terminator)
-constexpr std::uint32_t kMaxStarGap = 300;  // characters a "*" may span
+constexpr std::size_t kCapacity = kMaxWordUnits + 1;  // terms, segments, word units (with terminator)
 constexpr char16_t kSpace = u' ';
 constexpr char16_t kIdeographicSpace = u'\u3000';
 constexpr char16_t kFullWidthQuestion = u'\uFF1F';
@@ -344,44 +344,27 @@ void MatchPages(WordPattern& w, PageList& hitPages, PageList& hitCounts) {
     }
 }
 
-// The code point at `word[i]` and the number of units it takes.
-std::uint32_t CodePointAt(std::u16string_view word, std::size_t i, std::size_t* units) {
-    if (unicode::IsHighSurrogate(word[i]) && i + 1 < word.size() && unicode::IsLowSurrogate(word[i + 1])) {
-        const char16_t* src = word.data() + i;
-        std::uint32_t cp = 0;
-        std::uint32_t* dst = &cp;
-        CCodeConverter::Utf16ToUtf32(&src, src + 2, &dst, dst + 1, CCodeConverter::kLenient);
-        *units = 2;
-        return cp;
+// The keys the search compares characters by: the character ID, or with
+// the variant option the ID of the character's variant group (a group
+// beyond the ID range has no list of its own; its characters are searched
+// alone).
+class MatcherKeys final : public CharacterKeys {
+public:
+    MatcherKeys(const QueryMatcher& matcher, bool variants) : m_matcher(matcher), m_bVariants(variants) {}
+    std::uint32_t KeyOf(std::uint32_t codePoint) const override {
+        std::uint32_t group = 0;
+        if (m_bVariants && m_matcher.FindVariantGroup(codePoint, &group) && group < postings::kIdCount)
+            return group;
+        return static_cast<std::uint32_t>(CCodeConverter::GetCharId(codePoint));
     }
-    *units = 1;
-    return word[i];
-}
+    void AppendCodePointsOfKey(std::uint32_t codePoint, std::vector<std::uint32_t>& out) const override {
+        out.push_back(codePoint);  // the search reads lists, never characters
+    }
 
-// Steps 1 and 2 of a word: "*" normalised (no leading star, runs reduced to
-// one, one at the end), characters the index cannot hold removed. False
-// when the normalised word does not fit the work state.
-bool NormaliseWord(std::u16string_view word, std::u16string* out) {
-    std::size_t i = 0;
-    while (i < word.size() && word[i] == u'*') ++i;
-    std::u16string normal;
-    for (; i < word.size(); ++i) {
-        if (word[i] == u'*' && !normal.empty() && normal.back() == u'*') continue;
-        normal.push_back(word[i]);
-    }
-    if (!normal.empty() && normal.back() != u'*') normal.push_back(u'*');
-    if (normal.size() > kCapacity - 1) return false;
-
-    out->clear();
-    for (std::size_t k = 0; k < normal.size();) {
-        std::size_t units = 1;
-        std::uint32_t cp = CodePointAt(normal, k, &units);
-        if (cp == u'*' || cp == u'?' || CCodeConverter::GetCharId(cp) != -1)
-            out->append(normal, k, units);
-        k += units;
-    }
-    return true;
-}
+private:
+    const QueryMatcher& m_matcher;
+    bool m_bVariants;
+};
 
 }  // namespace
 
@@ -419,6 +402,12 @@ int QueryMatcher::SearchWords(std::u16string& keyword, bool variants, int firstM
     // caller's text; the keyword ends at its first zero unit.
     int total = 0;
     bool first = true;
+    // A word that finds exactly what an earlier one finds (the same word,
+    // another spelling of it, or it with "*" or "?" at its ends) is matched
+    // once: it adds nothing under AND or OR, and the result page marks
+    // its hits once.
+    const MatcherKeys keys(*this, variants);
+    std::vector<HitPattern> seen;
     std::size_t end = keyword.find(char16_t(0));
     if (end == std::u16string::npos) end = keyword.size();
     std::size_t start = 0;
@@ -426,6 +415,15 @@ int QueryMatcher::SearchWords(std::u16string& keyword, bool variants, int firstM
         if (i < end && keyword[i] != kSpace) continue;
         if (i < end) keyword[i] = kIdeographicSpace;
         if (i > start) {
+            const std::u16string_view word = std::u16string_view(keyword).substr(start, i - start);
+            HitPattern pattern;
+            if (CompileHitPattern(word, keys, &pattern)) {
+                if (std::find(seen.begin(), seen.end(), pattern) != seen.end()) {
+                    start = i + 1;
+                    continue;
+                }
+                seen.push_back(std::move(pattern));
+            }
             total += MatchWord(std::u16string_view(keyword).substr(start, i - start), first ? firstMode : laterMode,
                                variants);
             first = false;
@@ -447,13 +445,14 @@ int QueryMatcher::MatchWord(std::u16string_view word, int mode, bool variants) {
     static_assert(kCapacity >= 2);
     WordPattern w;
     std::u16string normal;
-    bool searchable = IsOpen() && NormaliseWord(word, &normal);
+    bool searchable = IsOpen() && NormaliseSearchWord(word, &normal);
+    const MatcherKeys keys(*this, variants);
     std::uint32_t segmentStart = 0;
-    // NormaliseWord keeps at most kCapacity - 1 units, so there are never
+    // NormaliseSearchWord keeps at most kCapacity - 1 units, so there are never
     // more terms or segments than the arrays hold.
     for (std::size_t k = 0; searchable && k < normal.size();) {
         std::size_t units = 1;
-        std::uint32_t cp = CodePointAt(normal, k, &units);
+        std::uint32_t cp = unicode::CodePointAt(std::u16string_view(normal), k, &units);
         k += units;
         if (cp == u'*') {
             const auto terms = static_cast<std::uint32_t>(w.termCount);
@@ -462,11 +461,7 @@ int QueryMatcher::MatchWord(std::u16string_view word, int mode, bool variants) {
         } else if (cp == u'?' || cp == kFullWidthQuestion) {
             ++w.places;
         } else {
-            auto id = static_cast<std::uint32_t>(CCodeConverter::GetCharId(cp));
-            std::uint32_t groupId = id;
-            // A group beyond the ID range has no list of its own; its
-            // characters are searched alone.
-            if (variants && FindVariantGroup(cp, &groupId) && groupId < postings::kIdCount) id = groupId;
+            const std::uint32_t id = keys.KeyOf(cp);
             Term& term = w.terms[w.termCount];
             if (!StartPostingList(id, &term.cursor)) {
                 searchable = false;  // a character that occurs nowhere: no hits

@@ -1,109 +1,76 @@
-// The hit highlighter: marks the occurrences of one keyword inside one run
-// of page text and gives every marked piece a numbered anchor, so that the
-// reading view can step from hit to hit.
+// The hit highlighter: writes the marks of a page's hits into the runs of
+// its working cell. Which characters a hit covers is the hit finder's
+// business (store/hit_finder.h); this file only writes markup.
 //
-// A keyword is UTF-8 bytes in which "*" (any stretch, but never across a
-// "<p>" or "<h4>") and "?" (exactly 3 bytes, one CJK character) are
-// wildcards; the full-width question mark U+FF1F is read as "?", as the
-// search reads it. Matching works on the raw bytes of the run, markup
-// included.
+// Every hit gets one anchor, placed just before its first character, so
+// that the reading view steps from hit to hit, one stop per hit. The text
+// a hit covers is marked in the highlight markup: each chunk of the word
+// from its first character to its last, "?" places and any punctuation
+// or white space between them included, a "*" gap left unmarked. A mark
+// is written piece by piece in each stretch of text between tags, closed
+// before a tag and opened again after it, so the page stays well-formed;
+// nothing is ever written inside a tag.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "store/page_parser.h"
 
-// Markup written around a hit, and the anchor format (the counter of the
-// page, zero-padded to at least four digits, never cut).
+// Markup written around marked text, and the anchor format (the counter of
+// the page, zero-padded to at least four digits, never cut).
 inline constexpr std::string_view kHighlightStart = "<b style='color:red;background:#D9D9D9;'>";
 inline constexpr std::string_view kHighlightEnd = "</b>";
 inline constexpr const char* kAnchorFormat = "<a name=\"%04d\"></a>";
 
-// One literal piece of a parsed keyword.
-struct Seg {
-    enum Kind : std::int32_t {
-        kAfterStar = 0,  // follows a "*": may start anywhere after the previous piece
-        kAfterGap = 1,   // follows `count` "?": starts exactly 3 x count bytes after it
-        kFirst = 2,      // the keyword's first piece
-    };
-    std::int32_t kind = kFirst;
-    ByteString text;  // never empty in a finished pattern
-    std::int32_t count = 0;  // for kAfterGap, the number of "?" before the piece
-};
+// Appends the anchor of number `number`.
+void AppendAnchor(ByteString& out, int number);
 
-// Appends the pieces of `keyword` to `pattern`, every U+FF1F (bytes
-// EF BC 9F) taken as "?". Runs of "*" separate chunks;
-// "?" at the start or end of a chunk, and so of the keyword, is ignored (甲?*乙
-// and 甲*?乙 behave as 甲*乙). A keyword of wildcards only gives no piece.
-void ParseKeyword(std::string_view keyword, std::vector<Seg>& pattern);
-
-// Adds the pieces of one "*"-free chunk. `pattern` must end with the piece
-// the chunk opens (kind kFirst or kAfterStar, empty text); that piece takes
-// the chunk's first literal, or is removed when the chunk has none. Does
-// nothing when `pattern` is empty.
-void ParseLiteral(std::string_view chunk, std::vector<Seg>& pattern);
-
-// Told of the matches FindMatches finds.
-class MatchSink {
-public:
-    // One match: where each piece's literal starts in the text, in pattern
-    // order (literal i is pattern[i].text; pieces follow each other without
-    // overlapping). The span lives for the call only.
-    virtual void OnMatch(std::span<const std::size_t> literalStarts) = 0;
-
-protected:
-    ~MatchSink() = default;
-};
-
-// The matcher of the highlighter: finds the matches of `pattern` in `text`
-// from left to right without overlapping and tells `sink` of each, in
-// order. An empty pattern finds nothing. At most one attempt per byte of
-// the text.
-void FindMatches(std::string_view text, const std::vector<Seg>& pattern, MatchSink& sink);
-
-// A hit as a marking pass writes it: the bytes of the output from the
-// start of its first anchor to the end of its last highlight, and its
-// anchors (one per literal and one per "?" gap, numbered on from
-// firstAnchor).
+// A hit as a result page holds it: the bytes of the working cell (as
+// stored, without marks) from its first character to the end of its last,
+// and its anchor. Hits in context are cut from these.
 struct MarkedHit {
     std::size_t begin = 0;
     std::size_t end = 0;
     int firstAnchor = 0;
-    int anchors = 0;
+    int anchors = 1;
 };
 
-// `bytes` bytes of markup written before byte `at` of a pass's input.
-struct MarkupInsertion {
-    std::size_t at = 0;
-    std::size_t bytes = 0;
+// The marks of one working cell, in the cell's byte offsets.
+struct CellMarks {
+    // Bytes to mark, [first, second), ascending and apart (neither
+    // overlapping nor touching).
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    // Where each anchor goes, ascending; anchor i has number firstAnchor + i.
+    std::vector<std::size_t> anchors;
+    int firstAnchor = 0;
+
+    // Adds a span; Seal sorts and joins them.
+    void AddSpan(std::size_t begin, std::size_t end) { spans.emplace_back(begin, end); }
+    void Seal();
 };
 
-// What marking wrote, for a caller that follows hits from one pass to the
-// next (HitPageBuilder::TrackHits): the new hits, and the markup inserted
-// into the input, in input order, so that places in the input can be found
-// again in the output.
-struct MarkTrace {
-    std::size_t inputBase = 0;  // added to every `at` recorded: where the text starts in the caller's input
-    std::vector<MarkedHit> hits;               // offsets into `out`
-    std::vector<MarkupInsertion> insertions;   // ascending `at`, one entry per place
+// Writes the runs of one cell with their marks, run after run in cell
+// order. A mark that goes on past the end of a run (into a run that is not
+// marked, or beyond) is closed there.
+class RunMarker {
+public:
+    explicit RunMarker(const CellMarks& marks) : m_marks(marks) {}
+
+    // Appends `run`, which starts at byte `offset` of the cell, to `out` with
+    // the anchors and marks that fall inside it.
+    void MarkRun(std::string_view run, std::size_t offset, ByteString& out);
+
+    // Anchors written so far.
+    std::size_t AnchorsWritten() const { return m_nextAnchor; }
+
+private:
+    void MarkText(std::string_view text, std::size_t offset, ByteString& out);
+
+    const CellMarks& m_marks;
+    std::size_t m_nextAnchor = 0;
+    std::size_t m_nextSpan = 0;
 };
-
-// Appends `text` to `out` with every match of `pattern` (FindMatches)
-// marked: each literal in the highlight markup after its own anchor, each
-// "?" gap marked too with an anchor of its own, each "*" gap copied
-// unmarked. Every byte of `text` is copied, in order; only markup is added.
-// Advances `anchorCounter` by one per anchor written. An empty pattern
-// copies the text unchanged. With `trace`, also records the hits and the
-// insertions there (appended to what it holds).
-void HighlightText(std::string_view text, const std::vector<Seg>& pattern, ByteString& out,
-                   int& anchorCounter, MarkTrace* trace = nullptr);
-
-// Appends `item`'s text to `out` with the occurrences of `keyword` (UTF-8,
-// parsed as ParseKeyword parses it) marked; advances `anchorCounter` by one
-// per anchor written.
-void HighlightItem(const FilterItem& item, std::vector<std::uint8_t> keyword, ByteString& out,
-                   int& anchorCounter);

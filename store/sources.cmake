@@ -1,9 +1,12 @@
 target_sources(vellumine_store PRIVATE
   store/file_list.cpp
+  store/hit_finder.cpp
+  store/hit_pattern.cpp
   store/hit_highlighter.cpp
   store/hit_snippets.cpp
   store/open_failure.cpp
   store/page_number.cpp
   store/page_composer.cpp
   store/page_parser.cpp
+  store/text_characters.cpp
 )

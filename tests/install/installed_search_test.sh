@@ -16,7 +16,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # The build's program on the data set beside it: what every run must print,
 # ending with the sample collection's count for 明月.
 expected=$("$build_bin/vellumine-search" 明月)
-[ "$(printf '%s\n' "$expected" | tail -n 1)" = "全部で 8 頁で、10 箇所でした。" ] ||
+[ "$(printf '%s\n' "$expected" | tail -n 1)" = "全部で 9 頁で、11 箇所でした。" ] ||
   fail "the build's program answers otherwise for 明月: $(printf '%s\n' "$expected" | tail -n 1)"
 
 # Runs PROGRAM with the rest as arguments in an empty folder; $out, $err, $status.

@@ -6,6 +6,7 @@
 
 #include "search/code_converter.h"
 #include "search/posting_format.h"
+#include "store/text_characters.h"
 #include "testlib/store_fixture.h"
 
 namespace testlib {
@@ -32,7 +33,7 @@ Lists IndexTexts(const std::vector<std::u16string>& texts, const std::vector<std
                 ++i;
             }
             std::int32_t id = CCodeConverter::GetCharId(cp);
-            if (id < 0) continue;
+            if (id < 0 || IsPunctuation(cp)) continue;
             add(static_cast<std::uint32_t>(id), p, position);
             for (std::size_t g = 0; g < groups.size(); ++g) {
                 bool member = false;

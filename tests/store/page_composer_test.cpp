@@ -18,14 +18,17 @@ namespace {
 
 using testlib::TempDir;
 
-// The result-page template, written out here once.
-std::string ResultPage(const std::string& title, const std::string& cell1, const std::string& cell2) {
+// The result-page template, written out here once: the cell that holds the
+// text (the first for even page numbers) is the wide one.
+std::string ResultPage(const std::string& title, const std::string& cell1, const std::string& cell2,
+                       bool textFirst = true) {
+    const std::string narrow = "<TD height=477 width=80 vAlign=top align=\"center\" background=\"../Back.gif\">";
+    const std::string wide = "<TD height=477 width=450 vAlign=top align=\"center\">";
     return "<html><head>\t\t<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\"><title>" +
            title +
            "</title></head><div align=\"center\"><center><BODY>\t\t<TABLE border=1 cellPadding=0 "
-           "cellSpacing=1 class=wd_gray height=477 width=635 bordercolor=\"#FFCC66\">\t\t<tr>  <TD "
-           "height=477 width=80 vAlign=top align=\"center\" background=\"../Back.gif\">" +
-           cell1 + "</TD>\t\t<TD height=477 width=450 vAlign=top align=\"center\">" + cell2 +
+           "cellSpacing=1 class=wd_gray height=477 width=635 bordercolor=\"#FFCC66\">\t\t<tr>  " +
+           (textFirst ? wide : narrow) + cell1 + "</TD>\t\t" + (textFirst ? narrow : wide) + cell2 +
            "</TD> \t\t</tr></table></div></div>\t\t</center></BODY></html>";
 }
 
@@ -71,54 +74,56 @@ TEST_F(ComposerTest, TemplateAndCellByPageParity) {
     struct Case {
         int record;
         std::string page;
-        int anchors;
     } cases[] = {
-        {0, ResultPage("T<i>1</i>", A(0) + H("甲") + "乙", "乙甲"), 1},  // even: the first cell
-        {1, ResultPage("T", "甲乙", "乙" + A(0) + H("甲")), 1},            // odd: the second
-        {2, ResultPage("T", A(0) + H("甲"), "甲"), 1},                     // no number counts as 0
-        {3, ResultPage("T", "甲", "乙" + A(0) + H("甲")), 1},              // -3 is odd too
+        {0, ResultPage("T<i>1</i>", A(0) + H("甲") + "乙", "乙甲")},   // even: the first cell, wide
+        {1, ResultPage("T", "甲乙", "乙" + A(0) + H("甲"), false)},     // odd: the second
+        {2, ResultPage("T", A(0) + H("甲"), "甲")},                      // no number counts as 0
+        {3, ResultPage("T", "甲", "乙" + A(0) + H("甲"), false)},       // -3 is odd too
     };
     for (const auto& c : cases) {
         Result r = Build(c.record, u"甲");
         EXPECT_EQ(r.page, c.page) << c.record;
-        EXPECT_EQ(r.anchors, c.anchors) << c.record;
+        EXPECT_EQ(r.anchors, 1) << c.record;
     }
 }
 
-TEST_F(ComposerTest, KeywordsOneAfterAnother) {
-    Store({{"v\\2.htm", StoredPage("T", "乙甲乙甲", "")}});
-    // The highlight of 甲, then every "b" in it marked.
-    auto MarkedB = [](int n) {
-        return "<" + A(n) + H("b") + " style='color:red;" + A(n + 1) + H("b") + "ackground:#D9D9D9;'>甲</" +
-               A(n + 2) + H("b") + ">";
-    };
+TEST_F(ComposerTest, Hits) {
+    Store({{"v\\2.htm", StoredPage("T", "乙甲乙甲", "")},
+           {"v\\2.htm", StoredPage("T", "<h4>明</h4><p>，月。</p><p>白雲<br>山</p>", "")},
+           {"v\\2.htm", StoredPage("T", "<a title=\"甲\">乙</a>甲甲甲", "")}});
     struct Case {
+        int record;
         std::u16string keywords;
         std::string cell;  // "" with anchors -1: the page stays untouched
         int anchors;
     } cases[] = {
-        // All anchors of the first keyword come before those of the second.
-        {u"甲 乙", A(2) + H("乙") + A(0) + H("甲") + A(3) + H("乙") + A(1) + H("甲"), 4},
-        {u"甲\u3000乙", A(2) + H("乙") + A(0) + H("甲") + A(3) + H("乙") + A(1) + H("甲"), 4},
-        // A repeat is not applied again (it would mark its own marks).
-        {u"甲 乙 甲", A(2) + H("乙") + A(0) + H("甲") + A(3) + H("乙") + A(1) + H("甲"), 4},
-        {u"甲\u3000\u3000甲  ", "乙" + A(0) + H("甲") + "乙" + A(1) + H("甲"), 2},
-        // Repeats are told by their UTF-8 form: a high surrogate at the end
-        // of a keyword is not written.
-        {u"甲 甲\xD800", "乙" + A(0) + H("甲") + "乙" + A(1) + H("甲"), 2},
-        // A later keyword works on the page the earlier ones marked.
-        {u"甲 b", "乙" + A(0) + MarkedB(2) + "乙" + A(1) + MarkedB(5), 8},
-        {u"丙", "乙甲乙甲", 0},  // applied, nothing found: the template page
-        {u" \u3000 ", "", -1},
-        {u"", "", -1},
+        // The hits of all keywords in page order, one anchor each; marks
+        // that meet are one.
+        {0, u"甲 乙", A(0) + H("乙" + A(1) + "甲" + A(2) + "乙" + A(3) + "甲"), 4},
+        {0, u"甲\u3000乙", A(0) + H("乙" + A(1) + "甲" + A(2) + "乙" + A(3) + "甲"), 4},
+        // A keyword that finds what an earlier one finds marks nothing more.
+        {0, u"甲 乙 甲 ?甲", A(0) + H("乙" + A(1) + "甲" + A(2) + "乙" + A(3) + "甲"), 4},
+        {0, u"甲 b", "乙" + A(0) + H("甲") + "乙" + A(1) + H("甲"), 2},  // b is no character of text
+        {0, u"丙", "乙甲乙甲", 0},  // nothing found: the template page
+        {0, u" \u3000 ", "", -1},
+        {0, u"", "", -1},
+        // Punctuation, white space and markup are passed over; a mark is
+        // closed before every tag and opened again after it.
+        {1, u"明月", "<h4>" + A(0) + H("明") + "</h4><p>" + H("，月") + "。</p><p>白雲<br>山</p>", 1},
+        {1, u"月白", "<h4>明</h4><p>，" + A(0) + H("月。") + "</p><p>" + H("白") + "雲<br>山</p>", 1},
+        {1, u"白?山", "<h4>明</h4><p>，月。</p><p>" + A(0) + H("白雲") + "<br>" + H("山") + "</p>", 1},
+        {1, u"明*山", "<h4>" + A(0) + H("明") + "</h4><p>，月。</p><p>白雲<br>" + H("山") + "</p>", 1},
+        {1, u"明，月", "<h4>" + A(0) + H("明") + "</h4><p>" + H("，月") + "。</p><p>白雲<br>山</p>", 1},
+        // Only text is matched, never inside a tag; hits may overlap.
+        {2, u"甲甲", "<a title=\"甲\">乙</a>" + A(0) + H("甲" + A(1) + "甲甲"), 2},
     };
     for (const auto& c : cases) {
-        Result r = Build(0, c.keywords);
+        Result r = Build(c.record, c.keywords);
         if (c.anchors < 0) {
             EXPECT_EQ(r.anchors, 0);
             EXPECT_EQ(r.page, "?");
         } else {
-            EXPECT_EQ(r.page, ResultPage("T", c.cell, ""));
+            EXPECT_EQ(r.page, ResultPage("T", c.cell, "")) << c.record << " " << c.cell;
             EXPECT_EQ(r.anchors, c.anchors);
         }
     }
@@ -128,14 +133,19 @@ TEST_F(ComposerTest, Scopes) {
     Store({{"v\\2.htm", StoredPage("T", "甲" + Note("甲") + "甲", "")}});
     struct Case {
         int scope;
+        std::u16string keyword;
         std::string cell;
     } cases[] = {
-        {0, A(0) + H("甲") + Note(A(1) + H("甲")) + A(2) + H("甲")},
-        {1, A(0) + H("甲") + Note("甲") + A(1) + H("甲")},  // the note stays wrapped, unmarked
-        {2, "甲" + Note(A(0) + H("甲")) + "甲"},
-        {7, "甲" + Note("甲") + "甲"},
+        {0, u"甲", A(0) + H("甲") + Note(A(1) + H("甲")) + A(2) + H("甲")},
+        {1, u"甲", A(0) + H("甲") + Note("甲") + A(1) + H("甲")},  // the note stays wrapped, unmarked
+        {2, u"甲", "甲" + Note(A(0) + H("甲")) + "甲"},
+        {7, u"甲", "甲" + Note("甲") + "甲"},
+        // The main text runs on across a note, and the note is not marked.
+        {1, u"甲甲", A(0) + H("甲") + Note("甲") + H("甲")},
+        {0, u"甲甲", A(0) + H("甲") + Note(A(1) + H("甲")) + H("甲")},
     };
-    for (const auto& c : cases) EXPECT_EQ(Build(0, u"甲", c.scope).page, ResultPage("T", c.cell, "")) << c.scope;
+    for (const auto& c : cases)
+        EXPECT_EQ(Build(0, c.keyword, c.scope).page, ResultPage("T", c.cell, "")) << c.scope << " " << c.cell;
 }
 
 TEST_F(ComposerTest, StoredPageShapes) {
@@ -154,24 +164,13 @@ TEST_F(ComposerTest, StoredPageShapes) {
     EXPECT_EQ(Build(2, u"甲").page, ResultPage("T", A(0) + H("甲"), "乙"));
 }
 
-TEST_F(ComposerTest, LeadingStarEnds) {
-    Store({{"v\\2.htm", StoredPage("T", "乙丙<p>乙", "")}});
-    for (const char16_t* keyword : {u"*甲", u"?*甲", u"**乙丁"}) {
-        Result r = Build(0, keyword);
-        EXPECT_EQ(r.anchors, 0);
-        EXPECT_EQ(r.page, ResultPage("T", "乙丙<p>乙", ""));
-    }
-}
-
 TEST_F(ComposerTest, TenThousandAndOneAnchors) {
     std::string cell;
     for (int i = 0; i < 10001; ++i) cell += "甲";
     Store({{"v\\2.htm", StoredPage("T", cell, "")}});
     Result r = Build(0, u"甲");
     EXPECT_EQ(r.anchors, 10001);
-    EXPECT_NE(r.page.find("<a name=\"9999\"></a>"), std::string::npos);
-    EXPECT_TRUE(r.page.ends_with("<a name=\"10000\"></a>" + H("甲") + "</TD>\t\t<TD height=477 width=450 vAlign=top "
-                                 "align=\"center\"></TD> \t\t</tr></table></div></div>\t\t</center></BODY></html>"));
+    EXPECT_NE(r.page.find("<a name=\"9999\"></a>甲<a name=\"10000\"></a>甲</b>"), std::string::npos);
 }
 
 TEST_F(ComposerTest, NothingWhenClosedOrUnreadable) {
@@ -182,109 +181,6 @@ TEST_F(ComposerTest, NothingWhenClosedOrUnreadable) {
     Result r = Build(0, u"甲");
     EXPECT_EQ(r.anchors, 0);
     EXPECT_EQ(r.page, "?");
-}
-
-// BuildHitPage leaves out passes that cannot mark anything; the plain steps
-// run every pass. Both must give the same bytes, whatever markup the
-// keywords meet (including the markup earlier passes inserted).
-TEST_F(ComposerTest, SameAsOnePassPerKeyword) {
-    const std::vector<std::string> cellPieces = {"甲", "乙", "丙", "b", "<p>", "<i>x</i>", kNoteOpen,
-                                                 "</font>", "<x 甲>", "<x 甲</TD>"};
-    const std::vector<std::u16string> words = {u"甲", u"乙", u"甲乙", u"b", u"name", u"甲*乙", u"?乙",
-                                               u"*甲", u"丁", u"<", u"x", u"?", u"0000"};
-    std::mt19937 rng(11);
-    std::vector<std::pair<std::string, std::string>> pages;
-    for (int i = 0; i < 40; ++i) {
-        std::string cells[2];
-        for (auto& cell : cells)
-            for (int n = static_cast<int>(rng() % 10); n > 0; --n) cell += cellPieces[rng() % cellPieces.size()];
-        pages.push_back({"v\\" + std::to_string(i) + ".htm", StoredPage("T甲", cells[0], cells[1])});
-    }
-    Store(pages);
-
-    for (int round = 0; round < 400; ++round) {
-        const int record = static_cast<int>(rng() % pages.size());
-        const int scope = static_cast<int>(rng() % 3);
-        std::u16string keywords;
-        for (int n = 1 + static_cast<int>(rng() % 4); n > 0; --n) keywords += words[rng() % words.size()] + u" ";
-
-        // The plain steps.
-        std::vector<std::uint8_t> page(pages[record].second.begin(), pages[record].second.end());
-        std::vector<std::uint8_t> out;
-        std::set<std::vector<std::uint8_t>> seen;
-        int anchors = 0;
-        ForEachKeyword(keywords, [&](std::u16string_view keyword) {
-            std::vector<std::uint8_t> utf8;
-            CCodeConverter::Utf16ToUtf8(keyword, utf8, CCodeConverter::kLenient);
-            if (!seen.insert(utf8).second) return;
-            out.clear();
-            ComposePage(page, out, utf8, record % 2, scope, anchors);
-            page = out;
-        });
-
-        Result r = Build(record, keywords, scope);
-        ASSERT_EQ(r.page, Text(out)) << round;
-        ASSERT_EQ(r.anchors, anchors) << round;
-    }
-}
-
-// Tracking hits changes no byte of the page, and the tracked spans name the
-// hits in the finished cell: in anchor order, each from its first anchor to
-// the end of a highlight. Keywords with ASCII bytes can match inside earlier
-// markup (an anchor's own "name"), so for them only the bounds are checked;
-// a cell tag hidden in a tag may cut the trail.
-TEST_F(ComposerTest, TrackedHitsNameTheirAnchors) {
-    const std::vector<std::string> cellPieces = {"甲", "乙", "丙", "b", "<p>", "<i>x</i>", kNoteOpen,
-                                                 "</font>", "<x 甲>"};
-    const std::vector<std::u16string> words = {u"甲", u"乙", u"甲乙", u"甲*乙", u"?乙", u"*甲", u"丁", u"乙?丙"};
-    const std::vector<std::u16string> asciiWords = {u"b", u"name", u"<", u"0000"};
-    std::mt19937 rng(23);
-    for (int round = 0; round < 600; ++round) {
-        std::vector<std::string> pieces;
-        for (int n = static_cast<int>(rng() % 12); n > 0; --n) pieces.push_back(cellPieces[rng() % cellPieces.size()]);
-        if (rng() % 8 == 0) pieces.insert(pieces.begin() + rng() % (pieces.size() + 1), "<x 甲</TD>");
-        std::string cell;
-        for (const std::string& piece : pieces) cell += piece;
-        const std::string stored = StoredPage("T", cell, cell);
-        const int scope = static_cast<int>(rng() % 3);
-        std::u16string keywords;
-        const bool ascii = rng() % 4 == 0;
-        for (int n = 1 + static_cast<int>(rng() % 4); n > 0; --n) keywords += words[rng() % words.size()] + u" ";
-        if (ascii) keywords += asciiWords[rng() % asciiWords.size()];
-        SCOPED_TRACE(cell + " scope " + std::to_string(scope));
-
-        HitPageBuilder plain, tracked;
-        tracked.TrackHits(true);
-        for (HitPageBuilder* builder : {&plain, &tracked}) {
-            builder->Start(std::vector<std::uint8_t>(stored.begin(), stored.end()), 1, scope);
-            ForEachKeyword(keywords, [&](std::u16string_view keyword) { builder->AddKeyword(keyword); });
-        }
-        const std::string finalCell = tracked.CellText();
-        const std::vector<MarkedHit> hits = tracked.Hits();
-        std::vector<std::uint8_t> plainPage, trackedPage;
-        ASSERT_EQ(tracked.Finish(trackedPage), plain.Finish(plainPage));
-        ASSERT_EQ(trackedPage, plainPage);
-        EXPECT_TRUE(plain.Hits().empty());
-
-        const int anchors = tracked.AnchorCount();
-        if (hits.empty() && anchors > 0) {
-            EXPECT_NE(cell.find("</TD>"), std::string::npos);  // the trail was lost
-            continue;
-        }
-        int next = 0;
-        for (const MarkedHit& hit : hits) {
-            ASSERT_LE(hit.begin, hit.end);
-            ASSERT_LE(hit.end, finalCell.size());
-            if (ascii) continue;
-            ASSERT_EQ(hit.firstAnchor, next);
-            next += hit.anchors;
-            ASSERT_EQ(finalCell.compare(hit.begin, A(hit.firstAnchor).size(), A(hit.firstAnchor)), 0);
-            ASSERT_EQ(finalCell.compare(hit.end - 4, 4, "</b>"), 0);
-        }
-        if (!ascii) {
-            ASSERT_EQ(next, anchors);
-        }
-    }
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ bool CCollectionWriter::AddPage(const SourcePage& page, std::string* error) {
         std::vector<std::uint32_t>& part =
             m_characters[item.kind == 1 ? CIndex::kAnnotations : CIndex::kMainText];
         part.insert(part.end(), full.begin() + static_cast<std::ptrdiff_t>(before), full.end());
-        if (m_texts.is_open()) m_plain += item.text;
+        if (m_texts.is_open()) AppendPlainText(item.text, m_plain);
     }
     const std::uint32_t pageIndex = m_store.PageCount();
     std::string problem;

@@ -85,8 +85,11 @@ TEST_F(MiniPackage, BooksVolumesAndPages) {
     ASSERT_EQ(pages.size(), 11u);
     EXPECT_EQ(pages[7].name, "御定全唐詩\\卷二\\1.htm");
     std::vector<std::pair<int, std::string>> runs;
-    for (const FilterItem& item : IndexedRuns(pages[7].bytes, 1))
-        if (!item.text.empty()) runs.emplace_back(item.kind, item.text);
+    for (const FilterItem& item : IndexedRuns(pages[7].bytes, 1)) {
+        std::string text;
+        AppendPlainText(item.text, text);
+        if (!text.empty()) runs.emplace_back(item.kind, text);
+    }
     const std::vector<std::pair<int, std::string>> poem = {
         {0, "帝京篇"}, {1, "李世民"}, {1, "帝姓李氏"}, {0, "秦川雄帝宅函谷壯皇居"}, {1, "一作宮"}};
     EXPECT_EQ(runs, poem);

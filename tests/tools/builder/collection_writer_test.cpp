@@ -13,6 +13,7 @@
 #include "search/code_converter.h"
 #include "search/index.h"
 #include "search/posting_format.h"
+#include "store/text_characters.h"
 #include "testlib/temp_dir.h"
 #include "tools/builder/page_html.h"
 
@@ -106,7 +107,7 @@ std::map<std::uint32_t, PostingList> ExpectedLists(const json& source, int fileS
                     std::uint32_t position = 0;
                     for (std::uint32_t cp : DecodeUtf8(text)) {
                         const std::int32_t id = CCodeConverter::GetCharId(cp);
-                        if (id < 0) continue;
+                        if (id < 0 || IsPunctuation(cp)) continue;  // punctuation takes no position
                         std::vector<std::uint32_t> ids = {static_cast<std::uint32_t>(id)};
                         if (groups.groupOfId[id] >= 0)
                             ids.push_back(postings::kVariantGroupBase +

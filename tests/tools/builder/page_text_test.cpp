@@ -1,10 +1,12 @@
 // AppendIndexedCharacters decodes UTF-8 itself; the engine's two
 // conversions (platform::Utf8ToU16, then the lenient
-// CCodeConverter::Utf16ToUtf32) are the oracle, malformed input included.
+// CCodeConverter::Utf16ToUtf32) are the oracle, malformed input included,
+// keeping the characters of text (punctuation takes no position).
 #include <gtest/gtest.h>
 
 #include "platform/utf8.h"
 #include "search/code_converter.h"
+#include "store/text_characters.h"
 #include "tools/builder/page_text.h"
 
 namespace {
@@ -18,7 +20,7 @@ std::vector<std::uint32_t> ThroughTheEngine(const std::string& utf8) {
                                  points.data() + points.size(), CCodeConverter::kLenient);
     std::vector<std::uint32_t> out;
     for (const std::uint32_t* p = points.data(); p != dst; ++p)
-        if (CCodeConverter::GetCharId(*p) != -1) out.push_back(*p);
+        if (IsTextCharacter(*p)) out.push_back(*p);
     return out;
 }
 
@@ -27,6 +29,7 @@ TEST(PageText, IndexedCharactersAsTheEngineDecodesThem) {
         "",
         "abc &amp; 123",
         "子曰：學而時習之",
+        "問，何？答！（注）「引」，ＡＢ１２",    // full-width punctuation, letters and digits
         "𠀀𪛟丽あヶ\xEE\x80\x80\xEF\xBF\xBF",  // each ID range, private use, U+FFFF
         "\xC0\x80 \xC1\xBF",                    // overlong two-byte forms
         "\xE0\x80\x80 \xED\xA0\x80 \xED\xBF\xBF",  // overlong, encoded surrogates

@@ -5,6 +5,7 @@ vellumine_test(tools_tests
   tools/builder/collection_writer_test.cpp
   tools/builder/json_document_test.cpp
   tools/builder/page_text_test.cpp
+  tools/builder/result_page_property_test.cpp
   tools/builder/variant_groups_test.cpp
 )
 target_link_libraries(tools_tests PRIVATE vellumine_builder)

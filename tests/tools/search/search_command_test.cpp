@@ -97,9 +97,9 @@ TEST_F(SearchCommand, ShowPage) {
     options.highlight = "故鄉 故";
     ASSERT_EQ(Run(), kExitOk);
     EXPECT_EQ(err.str(), "2\n");
-    // The second keyword's pass works on the page the first one marked.
-    EXPECT_NE(out.str().find("<a name=\"0000\"></a><b style='color:red;background:#D9D9D9;'><a name=\"0001\">"
-                             "</a><b style='color:red;background:#D9D9D9;'>故</b>鄉</b>"),
+    // Both hits start at 故: two anchors there, one mark over both.
+    EXPECT_NE(out.str().find("<a name=\"0000\"></a><a name=\"0001\"></a><b style='color:red;background:#D9D9D9;'>"
+                             "故鄉</b>"),
               std::string::npos) << out.str();
     options.highlight.reset();
 
