@@ -1,5 +1,5 @@
 // How the members of a variant group are written into the spellings of a
-// keyword (VariantTable::ExpandVariants, CIndex::GetHitPage).
+// keyword (VariantTable::ExpandVariants).
 #pragma once
 
 #include <cstdint>

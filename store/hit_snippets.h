@@ -37,12 +37,12 @@ struct HitSnippet {
 inline constexpr std::size_t kEveryHit = std::numeric_limits<std::size_t>::max();
 
 // The snippets of the first `maxHits` of `hits`, in their order: `cell` is
-// a working cell as composed and `hits` spans of it (HitPageBuilder's
-// CellText and Hits), `scope` the text part they were marked in
+// a working cell and `hits` spans of it (the cell and hits
+// HitPageComposer::Compose gives), `scope` the text part they were marked in
 // (kScopeFullText, kScopeMainText, kScopeAnnotations; any other gives
 // nothing). Each side holds up to `contextChars` characters, fewer at the
 // start or end of the text part's stretch; 0 gives empty sides. A hit's
-// text is the characters that start inside its span (none for a hit made
-// inside a tag). A span that lies outside the cell gives no snippet.
+// text is the characters that start inside its span, punctuation and
+// "*" gaps included. A span that lies outside the cell gives no snippet.
 std::vector<HitSnippet> CutHitSnippets(std::string_view cell, std::span<const MarkedHit> hits, int scope,
                                        std::size_t contextChars, std::size_t maxHits = kEveryHit);
