@@ -2,12 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr std::size_t kFilterBits = 1 << 13;
-
-}  // namespace
-
 void HitFinder::SetPatterns(std::span<const HitPattern> patterns, const CharacterKeys& keys) {
     m_words.clear();
     m_symbolOf.clear();
@@ -23,7 +17,7 @@ void HitFinder::SetPatterns(std::span<const HitPattern> patterns, const Characte
         keys.AppendCodePointsOfKey(c.codePoint, codePoints);
         for (std::uint32_t cp : codePoints) {
             m_symbolOf.try_emplace(cp, it->second);
-            m_filter[(cp % kFilterBits) / 64] |= std::uint64_t{1} << (cp % 64);
+            m_filter[(cp % kFilterBits) / 64] |= std::uint64_t{1} << (cp % kFilterBits % 64);
         }
         return it->second;
     };
@@ -69,8 +63,7 @@ void HitFinder::SetPatterns(std::span<const HitPattern> patterns, const Characte
     }
 }
 
-std::uint32_t HitFinder::SymbolOf(std::uint32_t codePoint) const {
-    if (m_filter.empty() || !(m_filter[(codePoint % kFilterBits) / 64] >> (codePoint % 64) & 1)) return 0;
+std::uint32_t HitFinder::LookUpSymbol(std::uint32_t codePoint) const {
     auto it = m_symbolOf.find(codePoint);
     return it == m_symbolOf.end() ? 0 : it->second;
 }
@@ -85,6 +78,15 @@ void HitFinder::Occurrences(std::span<const std::uint32_t> text, const Chunk& ch
     const std::size_t lastWord = (static_cast<std::size_t>(chunk.span) - 1) / 64;
     const std::uint64_t lastBit = std::uint64_t{1} << ((chunk.span - 1) % 64);
     const std::uint64_t* masks = chunk.masks.data();
+    if (words == 1) {
+        // Up to 64 places: the state in one register.
+        std::uint64_t d = 0;
+        for (std::size_t t = 0; t < text.size(); ++t) {
+            d = ((d << 1) | 1) & masks[text[t]];
+            if (d & lastBit) shifts.push_back(static_cast<std::int64_t>(t) - (chunk.span - 1) - chunk.base);
+        }
+        return;
+    }
     std::uint64_t* state = m_state.data();
     for (std::size_t t = 0; t < text.size(); ++t) {
         const std::uint64_t* mask = masks + text[t] * words;

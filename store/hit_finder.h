@@ -32,7 +32,13 @@ public:
 
     // The symbol of a code point of the page: 0 when no word's character
     // matches it.
-    std::uint32_t SymbolOf(std::uint32_t codePoint) const;
+    std::uint32_t SymbolOf(std::uint32_t codePoint) const {
+        // Most characters of a page are in no word: a bit of the filter
+        // turns them away before the lookup.
+        const std::uint32_t bit = codePoint % kFilterBits;
+        if (m_filter.empty() || !(m_filter[bit / 64] >> (bit % 64) & 1)) return 0;
+        return LookUpSymbol(codePoint);
+    }
 
     // Finds every hit of every word in `text` (symbols, in order). `hits`
     // is replaced; hits come in page order (by first character, then by
@@ -44,6 +50,9 @@ public:
     void Find(std::span<const std::uint32_t> text, std::vector<TextHit>& hits, std::vector<std::uint8_t>& marked);
 
 private:
+    static constexpr std::uint32_t kFilterBits = 1 << 13;
+    std::uint32_t LookUpSymbol(std::uint32_t codePoint) const;
+
     struct Chunk {
         std::int64_t base = 0;  // place of its first character
         std::int64_t span = 0;  // places from its first character to its last, both counted

@@ -35,6 +35,9 @@ int HitPageComposer::Compose(std::string_view storedPage, int cellSelector, int 
     // The characters of text of the runs searched, as the index counts them.
     m_symbols.clear();
     m_chars.clear();
+    // Mostly three-byte characters: room for them all at once.
+    m_symbols.reserve(cell.text.size() / 3 + 16);
+    m_chars.reserve(cell.text.size() / 3 + 16);
     for (const FilterItem& item : m_items) {
         if (!IsRunInScope(scope, item)) continue;
         ForEachTextCharacter(item.text, [&](std::uint32_t codePoint, std::size_t begin, std::size_t end) {

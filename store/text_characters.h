@@ -48,10 +48,24 @@ void ForEachTextCharacter(std::string_view run, OnCharacter&& onCharacter) {
         run,
         [&](std::string_view text, std::size_t at) {
             std::size_t i = 0;
+            const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
             while (i < text.size()) {
-                const auto b0 = static_cast<unsigned char>(text[i]);
+                const unsigned char b0 = bytes[i];
                 if (b0 < 0x80) {  // ASCII: never text
                     ++i;
+                    continue;
+                }
+                // The common case first: a three-byte sequence of a lead byte
+                // that needs no range check on its second byte (E1..EC,
+                // EE..EF), as the strict decoder would read it.
+                if (i + 2 < text.size() && b0 >= 0xE1 && b0 <= 0xEF && b0 != 0xED &&
+                    (bytes[i + 1] & 0xC0) == 0x80 && (bytes[i + 2] & 0xC0) == 0x80) {
+                    const std::uint32_t codePoint =
+                        (std::uint32_t{b0} & 0x0F) << 12 | (std::uint32_t{bytes[i + 1]} & 0x3F) << 6 |
+                        (std::uint32_t{bytes[i + 2]} & 0x3F);
+                    if ((codePoint >= 0x3400 && codePoint <= 0x9FFF) || IsTextCharacter(codePoint))
+                        onCharacter(codePoint, at + i, at + i + 3);
+                    i += 3;
                     continue;
                 }
                 std::uint32_t codePoint = unicode::kReplacementCharacter;
