@@ -20,9 +20,10 @@ CPanelModel::~CPanelModel() { m_index.Close(); }
 bool CPanelModel::LoadContents() {
     // The ranges are cut to the open text store, so that no slot can send a
     // page index outside it (or past 32 bits) to FindPage.
-    std::optional<std::uint32_t> pageCount;
-    if (m_index.IsOpen()) pageCount = m_index.GetPageCount();
-    return m_contents.Load(m_dataDir / "dwtk.dir", pageCount);
+    // An open data set's own contents file: the one of the same build as
+    // its pages, even while the folder is being rebuilt.
+    if (m_index.IsOpen()) return m_contents.Load(m_index.ContentsFile(), m_index.GetPageCount());
+    return m_contents.Load(m_dataDir / "dwtk.dir");
 }
 
 std::u16string CPanelModel::ContentsDamageMessage() const {
