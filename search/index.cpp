@@ -167,11 +167,6 @@ bool CIndex::OpenIndexFiles(const CDataSetFiles& files, const std::u16string& in
     if (OpenFailure wrong = files.CheckBytes(postingsName, m_postingFile.Data(), m_postingFile.Size());
         !wrong.empty())
         return fail(std::move(wrong));
-    // Every block the next-block table counts lies in the postings file (the
-    // builder writes exactly that many). A shorter file is cut off, and its
-    // lists would end early without a word.
-    if (const std::uint64_t needed = blocks * postings::kBlockSize; m_postingFile.Size() < needed)
-        return fail(TooShort(postingsPath, m_postingFile.Size(), needed));
     // An empty postings file is an empty collection's; with lists named in
     // the header it is a lost file, and every search would quietly find
     // nothing.
@@ -182,6 +177,15 @@ bool CIndex::OpenIndexFiles(const CDataSetFiles& files, const std::u16string& in
             return fail({postingsPath, u"空ですが、" + platform::PathToU16(headerPath.filename()) + u" は " +
                                            platform::DecimalText(named) + u" 個の一覧がここにあるとしています。"});
         }
+    }
+    // Every block the next-block table counts lies in the postings file (the
+    // builder writes exactly that many). A shorter file has been cut off,
+    // and its lists would end early without a word; unless no list starts
+    // anywhere, when nothing of it would be read.
+    if (const std::uint64_t needed = blocks * postings::kBlockSize; m_postingFile.Size() < needed) {
+        const bool named = std::any_of(m_pFirstBlock.begin(), m_pFirstBlock.end(),
+                                       [](std::uint32_t block) { return block != postings::kNoList; });
+        if (named) return fail(TooShort(postingsPath, m_postingFile.Size(), needed));
     }
     m_source = PostingSource{m_postingFile.Data(), m_postingFile.Size(), m_pNextBlock.data(), m_nBlockCount, 0};
     return true;
