@@ -1,10 +1,12 @@
 #include "tools/builder/collection_writer.h"
 
+#include <cerrno>
 #include <system_error>
 
 #include "platform/utf8.h"
 #include "search/index.h"
 #include "tools/builder/build_signals.h"
+#include "tools/builder/file_problem.h"
 #include "tools/builder/page_html.h"
 #include "tools/builder/page_text.h"
 
@@ -185,16 +187,28 @@ bool CCollectionWriter::Finish(std::string* error) {
         EncodeContentsRecord(m_records[i], &contents[i * kContentsRecordSize]);
     const std::string variants = VariantFileText(m_groups);
     auto writeFile = [&](const char* name, const char* data, std::size_t size) {
+        errno = 0;
         std::ofstream out(m_tempDir / name, std::ios::binary | std::ios::trunc);
         out.write(data, static_cast<std::streamsize>(size));
-        out.close();
-        if (!out) *error = (m_tempDir / name).string() + ": cannot be written";
+        int failure = errno;
+        if (out) {
+            out.close();
+            failure = errno;
+        }
+        if (!out) *error = FileProblem(m_tempDir / name, "cannot be written", failure);
         return static_cast<bool>(out);
     };
     if (!writeFile("dwtk.dir", reinterpret_cast<const char*>(contents.data()), contents.size()) ||
         !writeFile("yitizi.txt", variants.data(), variants.size()))
         return false;
-    if (m_texts.is_open()) m_texts.close();
+    if (m_texts.is_open()) {
+        errno = 0;
+        m_texts.close();
+        if (!m_texts) {
+            *error = FileProblem(m_options.textsPath, "write failed", errno);
+            return false;
+        }
+    }
 
     if (!m_switch.Seal(error)) return false;
     {

@@ -7,8 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include <csignal>
+#include <cstring>
 #include <random>
 #include <set>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -288,6 +290,46 @@ TEST(DataSetSwitch, OnlyDeadBuildersFoldersAreRemoved) {
                                      ".vellumine-build-6"}));
 }
 
+// A disk that fills up (here: a limit on the size of any file the build
+// writes) fails the build with the file's name and the system's reason,
+// and leaves the old set and no build folder.
+TEST(DataSetSwitch, AFullDiskNamesTheFileAndTheReason) {
+    Fixture f;
+    const struct {
+        rlim_t limit;
+        const char* file;
+    } cases[] = {{1000, "Index-fl.cnt"}, {12000, "Index-idx.m"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            close(pipeEnds[0]);
+            const rlimit limit{c.limit, c.limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            signal(SIGXFSZ, SIG_IGN);  // writes past the limit fail with EFBIG
+            BuildOptions options;
+            options.threads = false;
+            BuildResult result = BuildJson(kNew, f.dir.Path(), Groups(false), options);
+            if (write(pipeEnds[1], result.error.data(), result.error.size()) < 0) _exit(2);
+            _exit(result.ok ? 0 : 1);
+        }
+        close(pipeEnds[1]);
+        std::string message;
+        char buffer[512];
+        for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(n));
+        close(pipeEnds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        EXPECT_NE(message.find(std::string(c.file) + ": write failed: " + std::strerror(EFBIG)), std::string::npos)
+            << message;
+        EXPECT_TRUE(SetFiles(f.dir.Path()) == f.oldFiles);
+        EXPECT_TRUE(BuildFolders(f.dir.Path()).empty());
+    }
+}
+
 // Something in the way of a rename is found before anything is replaced.
 TEST(DataSetSwitch, AFolderInTheWayReplacesNothing) {
     Fixture f;
@@ -297,9 +339,10 @@ TEST(DataSetSwitch, AFolderInTheWayReplacesNothing) {
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find("yitizi.txt: is in the way"), std::string::npos) << result.error;
     auto files = SetFiles(f.dir.Path());
-    for (const char* name : kDataSetFileNames) {
-        if (std::string(name) != "yitizi.txt") EXPECT_EQ(files[name], f.oldFiles[name]) << name;
-    }
+    files.erase("yitizi.txt");
+    auto old = f.oldFiles;
+    old.erase("yitizi.txt");
+    EXPECT_TRUE(files == old);
     EXPECT_TRUE(BuildFolders(f.dir.Path()).empty());
 }
 
