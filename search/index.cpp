@@ -47,6 +47,7 @@ bool CIndex::Open(const std::u16string& folder, const std::u16string& baseName, 
 
     const auto dir = platform::PathFromU16(folder);
     bool ok = false;
+    std::uint64_t generation = 0;
     // The files are opened under the folder's shared lock, so that all of
     // them are of one build. A folder that had no lock file when the open
     // began but has one now is being built into by a builder that locks:
@@ -55,7 +56,7 @@ bool CIndex::Open(const std::u16string& folder, const std::u16string& baseName, 
         CDataSetFiles files;
         ok = files.Begin(dir, &m_failure) && OpenFiles(files, baseName, indexBase);
         files.Release();
-        m_nGeneration = files.Generation();
+        generation = files.Generation();
         if (!ok || !files.LockAppeared()) break;
         Close();
     }
@@ -67,6 +68,7 @@ bool CIndex::Open(const std::u16string& folder, const std::u16string& baseName, 
         return false;
     }
     m_source.pageCount = m_fileList.m_nPageCount;
+    m_nGeneration = generation;
     m_bOpen = true;
     return true;
 }
@@ -193,6 +195,7 @@ bool CIndex::OpenIndexFiles(const CDataSetFiles& files, const std::u16string& in
 
 void CIndex::Close() {
     m_contentsFile.Close();
+    m_nGeneration = 0;
     m_pFirstBlock = {};
     m_pLastPage = {};
     m_pNextBlock = {};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "platform/crc32c.h"
@@ -100,12 +101,15 @@ bool ParseManifest(std::string_view text, DataSetManifest* manifest, std::u16str
 
 bool ChecksumFile(const platform::ReadOnlyFile& file, std::uint32_t* crc) {
     const std::uint64_t size = file.Size();
-    std::vector<std::uint8_t> buffer(std::size_t{1} << 20);
+    // No larger than the file, and not zeroed: a small file's check at open
+    // costs its bytes only, not the touching of a megabyte of fresh memory.
+    const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(size, std::uint64_t{1} << 20));
+    const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[chunk]);
     std::uint32_t sum = 0;
     for (std::uint64_t offset = 0; offset < size;) {
-        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - offset));
-        if (!file.ReadAt(offset, buffer.data(), n)) return false;
-        sum = platform::Crc32c(sum, buffer.data(), n);
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, size - offset));
+        if (!file.ReadAt(offset, buffer.get(), n)) return false;
+        sum = platform::Crc32c(sum, buffer.get(), n);
         offset += n;
     }
     *crc = sum;
