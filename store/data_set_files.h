@@ -23,8 +23,9 @@ public:
     // Files up to this size are checked against their checksum at open; the
     // others only against their size (vellumine-build --verify reads all).
     static constexpr std::uint64_t kChecksumAtOpenLimit = 256 * 1024;
-    // How often the shared lock is tried before giving up (a builder holds
-    // the lock only while it renames the files into place).
+    // How often a lock is tried, FileLock::kRetryPauseMs apart (30 s), before
+    // giving up: a builder holds it exclusive only while it prepares its
+    // folder and while it renames the files into place.
     static constexpr int kLockAttempts = 1500;
 
     // Takes the shared lock of `folder` when it has a lock file, finds a
@@ -32,7 +33,7 @@ public:
     // its build folder: the new set, whole) and reads the manifest. False,
     // with *failure, when the lock cannot be had, or the switch record or
     // the manifest is damaged. A folder without a manifest (built before
-    // there was one) is accepted: CheckSize and CheckFile then pass
+    // there was one) is accepted: CheckFile and CheckBytes then pass
     // everything.
     bool Begin(const std::filesystem::path& folder, OpenFailure* failure);
     // Lets builders in again.
