@@ -140,14 +140,42 @@ TEST(DataSetDamage, ASetWithoutManifestIsCheckedByItsHeaders) {
     }
 }
 
-// A manifest that is not one is refused, naming it.
+// A manifest that is not one is refused, naming it: each row changes the
+// builder's own manifest.
 TEST(DataSetDamage, ADamagedManifestIsRefused) {
-    const std::string lines[] = {"", "vellumine data set 2\n", "vellumine data set 1\ngeneration x\n",
-                                 std::string(5000, '\n')};
-    for (const std::string& text : lines) {
+    auto replace = [](std::string from, std::string to) {
+        return [from, to](std::string text) {
+            const std::size_t at = text.find(from);
+            return at == std::string::npos ? std::string("not found") : text.replace(at, from.size(), to);
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<std::string(std::string)> change;
+    } cases[] = {
+        {"empty", [](std::string) { return std::string(); }},
+        {"another version", replace("data set 1", "data set 2")},
+        {"no generation", replace("generation ", "generation x")},
+        {"a file twice", replace("yitizi.txt", "dwtk.dir")},
+        {"a file missing", [](std::string text) { return text.substr(0, text.rfind("yitizi.txt")); }},
+        {"a name of no set file", replace("yitizi.txt", "../yitizi.txt")},
+        {"lower-case checksum", [](std::string text) {
+             const std::size_t at = text.find_first_of("ABCDEF", text.find("Index-fl.h"));
+             text[at] = static_cast<char>(text[at] - 'A' + 'a');
+             return text;
+         }},
+        {"CR LF lines", replace("\n", "\r\n")},
+        {"no LF at the end", [](std::string text) { return text.substr(0, text.size() - 1); }},
+        {"a size beyond 64 bits", replace("Index-fl.h ", "Index-fl.h 99999999999999999999")},
+        {"too large", [](std::string text) { return text + std::string(5000, '\n'); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         testlib::TempDir dir;
         Build(dir.Path());
-        dir.Write(kManifestName, text);
+        std::string text;
+        ASSERT_TRUE(platform::ReadWholeFile(dir.Path() / kManifestName, text));
+        dir.Write(kManifestName, c.change(text));
         EXPECT_EQ(OpenFailureOf(dir.Path(), 0).file, dir.Path() / kManifestName);
     }
 }
