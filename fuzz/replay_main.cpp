@@ -1,10 +1,11 @@
 // Replays corpus files through a fuzz target without libFuzzer: every file
 // of the folders (and every file) named on the command line, in name order.
 // Fails when a file makes the target crash (the sanitizers and FUZZ_CHECK
-// abort), when one input takes longer than kTimeLimit, or when nothing was
-// found to replay.
+// abort) or when nothing was found to replay. How long an input takes is
+// not judged here: a sanitizer build on a loaded machine is many times
+// slower than the fuzzer's own runs, where libFuzzer's -timeout (fuzz/run.sh)
+// catches a slow input; a replay that hangs outright meets CTest's timeout.
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -17,9 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// As libFuzzer's -timeout=1 in fuzz/run.sh: one input, one second.
-constexpr std::chrono::milliseconds kTimeLimit{1000};
 
 std::vector<fs::path> InputsOf(const std::vector<std::string>& args) {
     std::vector<fs::path> inputs;
@@ -45,7 +43,6 @@ int main(int argc, char** argv) {
         std::cerr << "usage: " << argv[0] << " CORPUS_FOLDER_OR_FILE...  (no input found)\n";
         return 2;
     }
-    int slow = 0;
     for (const fs::path& input : inputs) {
         std::ifstream in(input, std::ios::binary);
         if (!in) {
@@ -53,15 +50,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const auto start = std::chrono::steady_clock::now();
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        if (took > kTimeLimit) {
-            std::cerr << input.string() << ": slow input: " << took.count() << " ms (limit " << kTimeLimit.count()
-                      << " ms)\n";
-            ++slow;
-        }
     }
-    std::cout << inputs.size() << " inputs replayed, " << slow << " slow\n";
-    return slow ? 1 : 0;
+    std::cout << inputs.size() << " inputs replayed\n";
+    return 0;
 }

@@ -8,6 +8,7 @@
 #include "platform/utf8.h"
 #include "search/distribution_page.h"
 #include "search/keyword_search.h"
+#include "search/notifier.h"
 #include "search/result_links.h"
 
 CPanelModel::CPanelModel(const std::filesystem::path& dataDir, const std::filesystem::path& tempDir)
@@ -20,9 +21,11 @@ CPanelModel::~CPanelModel() { m_index.Close(); }
 bool CPanelModel::LoadContents() {
     // The ranges are cut to the open text store, so that no slot can send a
     // page index outside it (or past 32 bits) to FindPage.
-    std::optional<std::uint32_t> pageCount;
-    if (m_index.IsOpen()) pageCount = m_index.GetPageCount();
-    return m_contents.Load(m_dataDir / "dwtk.dir", pageCount);
+    // An open data set's own contents file: the one of the same build as
+    // its pages, even while the folder is being rebuilt.
+    m_contentsGeneration = m_index.Generation();
+    if (m_index.IsOpen()) return m_contents.Load(m_index.ContentsFile(), m_index.GetPageCount());
+    return m_contents.Load(m_dataDir / "dwtk.dir");
 }
 
 std::u16string CPanelModel::ContentsDamageMessage() const {
@@ -163,6 +166,14 @@ SearchFormOutcome CPanelModel::RunSearch(const SearchFormInput& input) {
 
 void CPanelModel::ChooseTextPart(TextPart part) {
     m_search.ChooseTextPart(part, m_index, platform::PathToU16(m_dataDir));
+    // The index is opened anew, the contents tree is not: after a rebuild in
+    // place their pages would no longer agree. Said once per generation.
+    const std::uint64_t generation = m_index.Generation();
+    if (m_index.IsOpen() && m_contentsGeneration != 0 && generation != 0 && generation != m_contentsGeneration) {
+        m_contentsGeneration = generation;
+        NotifyUser(u"データ集が作り直されています。検索は新しいデータで行いますが、目録は古いままです。"
+                   u"Vellumine を起動し直して下さい。");
+    }
 }
 
 std::u16string HitAnchor(int hit) {

@@ -80,6 +80,9 @@ public:
     void ShowNotice(const std::filesystem::path& file, const std::u16string& text);
 
     SearchFormOutcome RunSearch(const SearchFormInput& input);
+    // Opens the data set again with the files of `part`. When the set was
+    // rebuilt since the contents were read (another generation), the user
+    // is told that the contents tree is the old one's (NotifyUser).
     void ChooseTextPart(TextPart part);
 
     // The page indicator for the current page.
@@ -90,6 +93,8 @@ public:
     std::filesystem::path m_dataDir;
     CIndex m_index;
     CContents m_contents;
+    // The data set's generation when the contents were read (0: none known).
+    std::uint64_t m_contentsGeneration = 0;
     CPageFiles m_files;
     ReadingState m_reading;
     CSearchForm m_search;

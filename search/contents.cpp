@@ -115,12 +115,17 @@ CContents::CContents() {
 }
 
 bool CContents::Load(const std::filesystem::path& path, std::optional<std::uint32_t> pageCount) {
+    platform::ReadOnlyFile file;
+    if (!file.Open(path)) return false;
+    return Load(file, pageCount);
+}
+
+bool CContents::Load(const platform::ReadOnlyFile& file, std::optional<std::uint32_t> pageCount) {
     // The file is read a batch of records at a time into one small buffer.
     // A copy of the whole file would be a fresh buffer as large as the file,
     // every page of it a fault, for bytes decoded once; a mapping would fault
     // the file's pages in again at every load.
-    platform::ReadOnlyFile file;
-    if (!file.Open(path)) return false;
+    if (!file.IsOpen()) return false;
     const std::uint64_t size = file.Size();
     // A trailing partial record is ignored, as are records the table or the
     // level slots have no room for.

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
+
 // One 216-byte record of the contents file, decoded.
 struct ContentsRecord {
     std::u16string name;  // at most 99 UTF-16 units
@@ -87,6 +89,9 @@ public:
     //    and 0 for a range that starts past the last page.
     // The record table and the nodes hold the same, corrected numbers.
     bool Load(const std::filesystem::path& path, std::optional<std::uint32_t> pageCount = std::nullopt);
+    // The same from a file already open (CIndex::ContentsFile): false when
+    // it is closed or cannot be read.
+    bool Load(const platform::ReadOnlyFile& file, std::optional<std::uint32_t> pageCount = std::nullopt);
 
     // What the last Load left out or corrected (nothing for a sound file).
     const ContentsDamage& Damage() const { return m_damage; }

@@ -14,6 +14,7 @@
 #include "search/posting_cursor.h"
 #include "search/query_matcher.h"
 #include "search/variants.h"
+#include "store/data_set_files.h"
 #include "store/file_list.h"
 #include "store/open_failure.h"
 
@@ -23,6 +24,8 @@ public:
     enum FileSet { kFullText = 0, kAnnotations = 1, kMainText = 2 };
 
     static constexpr const char16_t* kOpenFailedMessage = u"データを開けませんでした。";
+    static constexpr const char* kVariantFileName = "yitizi.txt";
+    static constexpr const char* kContentsFileName = "dwtk.dir";
 
     CIndex() = default;
     virtual ~CIndex();
@@ -30,12 +33,26 @@ public:
     CIndex& operator=(const CIndex&) = delete;
 
     // Opens the index files of `fileSet` (<folder>/<baseName>[_desc|_content]
-    // -idx.h and -idx.m) and the text store <folder>/<baseName>-fl.*.
-    // Clears the result pages first. On failure the user is told
+    // -idx.h and -idx.m), the text store <folder>/<baseName>-fl.*, the
+    // variant file and the contents file, all of one build: under the
+    // folder's lock, from where a replacement the builder did not finish
+    // left the new set (store/data_set_files.h). Each file is checked
+    // against the set's manifest (its size; small files their checksum too);
+    // a set without one, against what its headers imply (a postings file
+    // shorter than its block count, a content file that ends before the
+    // last page). Clears the result pages first. On failure the user is told
     // kOpenFailedMessage and, on a second line, which file failed and why
     // (NotifyUser); everything is released and the data set stays closed.
     // An empty postings file opens only when the header names no list.
     bool Open(const std::u16string& folder, const std::u16string& baseName, int fileSet);
+    // The manifest's generation of the set the last Open opened (0 for a set
+    // built before there were manifests, or after a failure): a caller that
+    // reads files of the set itself can tell that the set was replaced.
+    std::uint64_t Generation() const { return m_nGeneration; }
+    // The contents file (dwtk.dir) of the set Open opened, open for reading
+    // (closed when the set has none): read it through this, not by its name,
+    // so that its entries are of the same build as the pages.
+    const platform::ReadOnlyFile& ContentsFile() const { return m_contentsFile; }
     // Which file the last Open could not use, and why; empty after a success.
     const OpenFailure& GetOpenFailure() const { return m_failure; }
     // Releases everything Open acquired; safe on a closed data set.
@@ -99,12 +116,15 @@ public:
     std::uint32_t m_nBlockCount = 0;
 
 private:
-    bool OpenIndexFiles(const std::u16string& folder, const std::u16string& indexBase);
+    bool OpenFiles(const CDataSetFiles& files, const std::u16string& baseName, const std::u16string& indexBase);
+    bool OpenIndexFiles(const CDataSetFiles& files, const std::u16string& indexBase);
 
     PostingSource m_source;
     // The header tables in host order, for a big-endian host (or a mapping
     // not aligned for 32-bit reads); empty otherwise.
     std::vector<std::uint32_t> m_convertedTables;
+    platform::ReadOnlyFile m_contentsFile;
+    std::uint64_t m_nGeneration = 0;
     bool m_bOpen = false;
     OpenFailure m_failure;
 };

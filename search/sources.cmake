@@ -1,6 +1,7 @@
 target_sources(vellumine_search PRIVATE
   search/code_converter.cpp
   search/contents.cpp
+  search/data_set_check.cpp
   search/distribution_page.cpp
   search/hit_context.cpp
   search/hit_distribution.cpp

@@ -79,10 +79,15 @@ void ParseVariants(std::string_view text, std::vector<std::vector<std::uint32_t>
 }  // namespace
 
 void VariantTable::OpenVariants(const std::u16string& folder) {
+    OpenVariantsFile(platform::PathFromU16(folder) / "yitizi.txt");
+}
+
+const platform::ReadOnlyFile& VariantTable::OpenVariantsFile(const std::filesystem::path& file) {
     m_variantGroups.clear();
     m_variantIndex.clear();
-    m_variantFile.Open(platform::PathFromU16(folder) / "yitizi.txt");
+    m_variantFile.Open(file);
     m_bVariantsPending = true;
+    return m_variantFile;
 }
 
 void VariantTable::LoadVariants(const std::u16string& folder) {

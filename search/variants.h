@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,6 +21,9 @@ public:
     // It is read, not mapped: a text file edited in place must not fault
     // the reader.
     void OpenVariants(const std::u16string& folder);
+    // The same for the variant file `file`; the file as opened (closed when
+    // it could not be), for the caller to check.
+    const platform::ReadOnlyFile& OpenVariantsFile(const std::filesystem::path& file);
     // Reads <folder>/yitizi.txt into m_variantGroups (emptied first; stays
     // empty when the file cannot be read) and builds the code-point lookup.
     // Lines end at LF, empty ones take no group number; fields are split at

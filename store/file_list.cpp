@@ -17,11 +17,13 @@ using coding::GetLE32;
 CFileList::~CFileList() { Close(); }
 
 bool CFileList::Open(const std::u16string& folder, const std::u16string& baseName) {
+    auto dir = platform::PathFromU16(folder);
+    return Open(dir / platform::PathFromU16(baseName + u"-fl.h"), dir / platform::PathFromU16(baseName + u"-fl.cnt"));
+}
+
+bool CFileList::Open(const std::filesystem::path& directoryPath, const std::filesystem::path& contentPath) {
     Close();
     m_failure = {};
-    auto dir = platform::PathFromU16(folder);
-    const auto directoryPath = dir / platform::PathFromU16(baseName + u"-fl.h");
-    const auto contentPath = dir / platform::PathFromU16(baseName + u"-fl.cnt");
     if (!m_fileDirectory.Open(directoryPath)) return Fail(CannotOpen(directoryPath, errno));
     if (!m_fileContent.Open(contentPath)) return Fail(CannotOpen(contentPath, errno));
 

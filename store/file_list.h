@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     // opened, the header cannot be read, the name size lies outside 1..260,
     // or the directory file is too short for the page count it declares.
     bool Open(const std::u16string& folder, const std::u16string& baseName);
+    // The same with the two files' paths given.
+    bool Open(const std::filesystem::path& directoryPath, const std::filesystem::path& contentPath);
     void Close();
     // Why the last Open failed (which file, and why); empty after a success.
     const OpenFailure& GetOpenFailure() const { return m_failure; }

@@ -1,4 +1,6 @@
 target_sources(vellumine_store PRIVATE
+  store/data_set_files.cpp
+  store/data_set_manifest.cpp
   store/file_list.cpp
   store/hit_finder.cpp
   store/hit_pattern.cpp

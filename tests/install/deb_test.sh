@@ -29,7 +29,8 @@ deb=$work/out/vellumine_${version}_$(dpkg --print-architecture).deb
 depends=$(dpkg-deb -f "$deb" Depends)
 files=$(dpkg-deb -c "$deb" | awk '{print $6}')
 expect_files=(./usr/bin/vellumine-search ./usr/bin/vellumine-build ./usr/share/vellumine/Index-idx.h
-              ./usr/share/vellumine/dwtk.dir ./usr/share/vellumine/LICENSE ./usr/share/doc/vellumine/README.md)
+              ./usr/share/vellumine/dwtk.dir ./usr/share/vellumine/Index-manifest.txt
+              ./usr/share/vellumine/LICENSE ./usr/share/doc/vellumine/README.md)
 if [ "$gui" = 1 ]; then
   expect_files+=(./usr/bin/vellumine ./usr/share/vellumine/main.svg
                  "./usr/share/applications/$id.desktop" "./usr/share/metainfo/$id.metainfo.xml"

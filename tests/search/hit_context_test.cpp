@@ -118,10 +118,12 @@ TEST_F(HitContextTest, NothingFromAPageThatCannotBeRead) {
     m_index.Close();
     EXPECT_TRUE(GetHitsInContext(m_index, 0, u"甲", TextPart::kFullText, true, 3).empty());
 
-    // A page whose bytes lie outside the content file.
+    // A page whose bytes lie outside the content file (the last page lies
+    // inside: a content file that ends before the last page is refused at
+    // open, as cut off).
     testlib::TempDir dir;
     testlib::WriteDataSet(dir, {{"v\\0.htm", "<title>T</title><TD>甲</TD><TD>甲</TD>"}}, {});
-    dir.Write("Index-fl.h", testlib::DirectoryFile(100, {{"v\\0.htm", 1000, 100}}));
+    dir.Write("Index-fl.h", testlib::DirectoryFile(100, {{"v\\0.htm", 1000, 100}, {"v\\1.htm", 10, 10}}));
     CIndex index;
     ASSERT_TRUE(index.Open(dir.U16(), u"Index", CIndex::kFullText));
     EXPECT_TRUE(GetHitsInContext(index, 0, u"甲", TextPart::kFullText, true, 3).empty());

@@ -10,12 +10,14 @@ namespace {
 const char kUsage[] =
     "usage: vellumine-build [options] SOURCE.json OUT\n"
     "       vellumine-build [options] --chinese-poetry DIR OUT\n"
+    "       vellumine-build --verify OUT\n"
     "\n"
     "Builds a data set (text store, index files, dwtk.dir, yitizi.txt) into the\n"
     "folder OUT. SOURCE.json is a collection in the source format\n"
     "(docs/source-format.md); DIR is the chinese-poetry package folder that\n"
     "holds dist/. An existing data set in OUT is replaced only when the build\n"
-    "succeeds.\n"
+    "succeeds, and then whole: a program reading OUT meanwhile sees the old set\n"
+    "or the new one, never a mix.\n"
     "\n"
     "options:\n"
     "  --books KEYS       with --chinese-poetry: only these books, comma-separated\n"
@@ -26,6 +28,8 @@ const char kUsage[] =
     "  --no-variants      build without variant groups (an empty yitizi.txt)\n"
     "  --texts FILE       also write each page's text, markup removed, one page a line\n"
     "  --quiet            print nothing on success\n"
+    "  --verify           check every file of the data set OUT against its manifest\n"
+    "                     (size and checksum) and its headers; exit 1 on damage\n"
     "  --help             show this text\n";
 
 std::vector<std::string> SplitKeys(const std::string& text) {
@@ -61,6 +65,7 @@ void ReadCommandLine(int argc, char** argv, BuildCommand* command) {
     line.AddFlag("--no-variants", [command] { command->useVariants = false; });
     line.AddValue("--texts", [command](const std::string& v) { command->options.textsPath = v; });
     line.AddFlag("--quiet", [command] { command->quiet = true; });
+    line.AddFlag("--verify", [command] { command->verify = true; });
     line.Parse(argc, argv);
 }
 
@@ -81,7 +86,7 @@ int ParseBuildCommand(int argc, char** argv, BuildCommand* command, std::ostream
     } catch (const BadOption& e) {
         return Fail(err, e.message);
     }
-    if (command->operands.size() != 2) {
+    if (command->operands.size() != (command->verify ? 1u : 2u)) {
         err << kUsage;
         return 2;
     }

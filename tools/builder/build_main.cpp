@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "search/code_converter.h"
+#include "search/data_set_check.h"
 #include "tools/builder/build_command.h"
+#include "tools/builder/build_signals.h"
 #include "tools/builder/chinese_poetry.h"
 #include "tools/builder/collection_writer.h"
 #include "tools/builder/json_source.h"
@@ -14,9 +17,33 @@
 
 namespace {
 
+std::string ToUtf8(std::u16string_view text) {
+    std::vector<std::uint8_t> bytes;
+    CCodeConverter::Utf16ToUtf8(text, bytes, CCodeConverter::kLenient);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 int Fail(const std::string& message) {
     std::fprintf(stderr, "vellumine-build: %s\n", message.c_str());
     return 1;
+}
+
+// --verify DIR: the problems on standard error, one a line naming the file,
+// and a summary on standard output.
+int Verify(const std::string& folder) {
+    const DataSetCheck check = CheckDataSet(folder);
+    for (const OpenFailure& failure : check.failures)
+        std::fprintf(stderr, "vellumine-build: %s\n", ToUtf8(failure.Describe()).c_str());
+    if (!check.failures.empty()) {
+        std::printf("%s: データ集は壊れています（%zu 件）。作り直して下さい。\n", folder.c_str(), check.failures.size());
+        return 1;
+    }
+    if (check.hasManifest)
+        std::printf("%s: どのファイルも目録の大きさと検査値のとおりです。\n", folder.c_str());
+    else
+        std::printf("%s: 目録 %s のない、以前のデータ集です。大きさと見出しだけを確かめ、問題はありませんでした。\n",
+                    folder.c_str(), kManifestName);
+    return 0;
 }
 
 int Run(int argc, char** argv) {
@@ -29,6 +56,7 @@ int Run(int argc, char** argv) {
         if (parsed >= 0) return parsed;
     }
     const std::vector<std::string>& operands = command.operands;
+    if (command.verify) return Verify(operands[0]);
 
     VariantGroups groups = NoVariantGroups();
     std::string error;
@@ -36,12 +64,15 @@ int Run(int argc, char** argv) {
 
     CCollectionWriter writer(groups, command.options);
     if (!writer.Begin(operands[1], &error)) return Fail(error);
+    RemoveOnSignal(writer.BuildDir());
     const bool read = command.poetry ? ImportChinesePoetry(operands[0], command.books, writer, &error)
                                      : BuildFromJsonSource(operands[0], writer, &error);
     if (!read || !writer.Finish(&error)) {
         writer.Abandon();
+        RemoveOnSignal({});
         return Fail(error);
     }
+    RemoveOnSignal({});
     if (!command.quiet) {
         const BuildStats& stats = writer.Stats();
         std::printf("%s: %u pages, %llu indexed characters, %zu contents entries, %zu variant groups\n",

@@ -1,9 +1,12 @@
 #include "tools/builder/collection_writer.h"
 
+#include <cerrno>
 #include <system_error>
 
 #include "platform/utf8.h"
 #include "search/index.h"
+#include "tools/builder/build_signals.h"
+#include "tools/builder/file_problem.h"
 #include "tools/builder/page_html.h"
 #include "tools/builder/page_text.h"
 
@@ -16,11 +19,6 @@ const char* const kIndexBases[3] = {"Index", "Index_desc", "Index_content"};
 
 }  // namespace
 
-const std::array<const char*, 10> CCollectionWriter::kFileNames = {
-    "Index-fl.h",         "Index-fl.cnt",       "Index-idx.h",        "Index-idx.m",
-    "Index_content-idx.h", "Index_content-idx.m", "Index_desc-idx.h",  "Index_desc-idx.m",
-    "dwtk.dir",           "yitizi.txt"};
-
 CCollectionWriter::CCollectionWriter(const VariantGroups& groups, BuildOptions options)
     : m_groups(groups), m_options(std::move(options)), m_store(m_options.maxContentBytes) {}
 
@@ -31,28 +29,14 @@ void CCollectionWriter::Abandon() {
     m_store = CTextStoreWriter();
     for (auto& writer : m_postings) writer.reset();
     std::error_code ignored;
-    fs::remove_all(m_tempDir, ignored);
+    if (!m_switch.KeepBuildFolder()) fs::remove_all(m_tempDir, ignored);
     m_begun = false;
 }
 
 bool CCollectionWriter::Begin(const fs::path& outDir, std::string* error) {
-    std::error_code ec;
     m_outDir = outDir;
-    if (fs::exists(outDir, ec) && !fs::is_directory(outDir, ec)) {
-        *error = outDir.string() + ": exists and is not a folder";
-        return false;
-    }
-    fs::create_directories(outDir, ec);
-    // A name of our own inside the target: same file system, so the final
-    // moves are renames.
-    for (int attempt = 0;; ++attempt) {
-        m_tempDir = outDir / (".vellumine-build-" + std::to_string(attempt));
-        if (fs::create_directory(m_tempDir, ec)) break;
-        if (ec || attempt > 1000) {
-            *error = outDir.string() + ": cannot create a temporary folder in it";
-            return false;
-        }
-    }
+    m_switch.hook = m_options.stepHook;
+    if (!m_switch.Prepare(outDir, &m_tempDir, error)) return false;
     m_begun = true;
     if (!m_store.Open(m_tempDir, error)) return false;
     for (int set = 0; set < 3; ++set) {
@@ -88,6 +72,11 @@ bool CCollectionWriter::AddRecord(std::int32_t level, std::string_view name,
     if (level > 1 && m_open[level - 2] < 0) {
         *error = std::string(level == 2 ? "a book" : "a volume") + " outside any " +
                  (level == 2 ? "category" : "book");
+        return false;
+    }
+    if (name.find('\0') != std::string_view::npos) {
+        *error = "the name \"" + std::string(name.substr(0, name.find('\0'))) +
+                 "\\u0000...\" holds U+0000, where the contents file would cut it";
         return false;
     }
     for (int l = level - 1; l < 3; ++l) m_open[l] = -1;
@@ -198,27 +187,38 @@ bool CCollectionWriter::Finish(std::string* error) {
         EncodeContentsRecord(m_records[i], &contents[i * kContentsRecordSize]);
     const std::string variants = VariantFileText(m_groups);
     auto writeFile = [&](const char* name, const char* data, std::size_t size) {
+        errno = 0;
         std::ofstream out(m_tempDir / name, std::ios::binary | std::ios::trunc);
         out.write(data, static_cast<std::streamsize>(size));
-        out.close();
-        if (!out) *error = (m_tempDir / name).string() + ": cannot be written";
+        int failure = errno;
+        if (out) {
+            out.close();
+            failure = errno;
+        }
+        if (!out) *error = FileProblem(m_tempDir / name, "cannot be written", failure);
         return static_cast<bool>(out);
     };
     if (!writeFile("dwtk.dir", reinterpret_cast<const char*>(contents.data()), contents.size()) ||
         !writeFile("yitizi.txt", variants.data(), variants.size()))
         return false;
-    if (m_texts.is_open()) m_texts.close();
-
-    for (const char* name : kFileNames) {
-        std::error_code ec;
-        fs::rename(m_tempDir / name, m_outDir / name, ec);
-        if (ec) {
-            *error = (m_outDir / name).string() + ": cannot be moved into place: " + ec.message();
+    if (m_texts.is_open()) {
+        errno = 0;
+        m_texts.close();
+        if (!m_texts) {
+            *error = FileProblem(m_options.textsPath, "write failed", errno);
             return false;
         }
     }
+
+    if (!m_switch.Seal(error)) return false;
+    {
+        // A stopping signal now waits until the set is switched or the old
+        // one is back.
+        SignalsHeld held;
+        if (!m_switch.Switch(error)) return false;
+    }
     std::error_code ignored;
-    fs::remove_all(m_tempDir, ignored);
+    if (!m_switch.KeepBuildFolder()) fs::remove_all(m_tempDir, ignored);
     m_finished = true;
     m_stats.contentsRecords = m_records.size();
     return true;

@@ -2,10 +2,10 @@
 // and pages given in reading order: the text store, the three index file
 // sets, the contents file and the variant file.
 //
-// Everything is written into a temporary folder inside the target folder
-// and moved into place by Finish; until then an existing data set in the
-// target folder is untouched, and a failed or abandoned build removes its
-// temporary folder.
+// Everything is written into a build folder inside the target folder and
+// moved into place by Finish, whole or not at all (tools/builder/
+// data_set_switch.h); until then an existing data set in the target folder
+// is untouched, and a failed or abandoned build removes its build folder.
 #pragma once
 
 #include <array>
@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "search/contents.h"
+#include "store/data_set_manifest.h"
 #include "store/page_parser.h"
+#include "tools/builder/data_set_switch.h"
 #include "tools/builder/page_source.h"
 #include "tools/builder/posting_writer.h"
 #include "tools/builder/text_store_writer.h"
@@ -33,6 +35,9 @@ struct BuildOptions {
     // own, in batches of this many pages (the output is the same either way).
     bool threads = true;
     std::uint32_t batchPages = CPostingWriter::kMaxBatchPages;
+    // Called before each step of writing the set to the disk and switching
+    // it in (tests fail or stop the build there).
+    BuildStepHook stepHook;
 };
 
 struct BuildStats {
@@ -44,7 +49,7 @@ struct BuildStats {
 class CCollectionWriter {
 public:
     // The data set files, in the order Finish moves them into place.
-    static const std::array<const char*, 10> kFileNames;
+    static constexpr const std::array<const char*, 10>& kFileNames = kDataSetFileNames;
     static constexpr std::size_t kMaxContentsRecords = 9999;
     static constexpr std::int64_t kMaxPageNumber = 65535;
 
@@ -53,7 +58,9 @@ public:
     CCollectionWriter(const CCollectionWriter&) = delete;
     CCollectionWriter& operator=(const CCollectionWriter&) = delete;
 
-    // Creates `outDir` if needed and the temporary folder inside it.
+    // Creates `outDir` if needed and the build folder inside it, first
+    // finishing a replacement a dead builder left half done and removing
+    // the build folders of builders that no longer run.
     bool Begin(const std::filesystem::path& outDir, std::string* error);
 
     // Each call opens a new entry, closing the previous one of its level and
@@ -65,10 +72,14 @@ public:
     bool AddVolume(std::string_view name, std::int64_t firstPage, std::string* error);
     bool AddPage(const SourcePage& page, std::string* error);
 
-    // Writes the tables and moves the files into the target folder.
+    // Writes the tables, forces every file to the disk with the manifest
+    // naming them, and moves the files into the target folder; a failure
+    // leaves the old set in place (or says otherwise).
     bool Finish(std::string* error);
-    // Removes the temporary folder; the target folder keeps what it had.
+    // Removes the build folder; the target folder keeps what it had.
     void Abandon();
+    // The build folder (empty before Begin).
+    const std::filesystem::path& BuildDir() const { return m_tempDir; }
 
     const BuildStats& Stats() const { return m_stats; }
     // "category > book > volume" of the entry open now.
@@ -84,6 +95,7 @@ private:
     std::filesystem::path m_tempDir;
     bool m_begun = false;
     bool m_finished = false;
+    CDataSetSwitch m_switch;
 
     CTextStoreWriter m_store;
     // By file set: 0 full text, 1 annotations (_desc), 2 main text (_content).

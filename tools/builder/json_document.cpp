@@ -21,6 +21,7 @@ void JsonDocument::Parse(std::string_view text, const JsonFile& file) {
 
 void JsonDocument::Read(simdjson::padded_string text, const JsonFile& file) {
     std::string_view body = text;
+    file.CheckShape(body);
     // Back to the usual depth after a deep text (see below).
     if (m_parser.max_depth() > simdjson::DEFAULT_MAX_DEPTH &&
         m_parser.allocate(body.size(), simdjson::DEFAULT_MAX_DEPTH) != simdjson::SUCCESS)
@@ -30,9 +31,9 @@ void JsonDocument::Read(simdjson::padded_string text, const JsonFile& file) {
     // The padding after the body is the string's own.
     simdjson::error_code error = m_parser.parse(body.data(), body.size(), false).get(m_root);
     if (error == simdjson::DEPTH_ERROR) {
-        // Deeper than the parser's usual limit (1,024): room for this text
-        // alone, which cannot nest deeper than half its length.
-        error = m_parser.allocate(body.size(), body.size() / 2 + 2);
+        // Deeper than the parser's usual limit (1,024), but not than
+        // CheckShape's: room for this text alone.
+        error = m_parser.allocate(body.size(), JsonFile::kMaxDepth + 2);
         if (error == simdjson::SUCCESS) error = m_parser.parse(body.data(), body.size(), false).get(m_root);
     }
     if (error == simdjson::SUCCESS) return;

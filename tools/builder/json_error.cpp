@@ -55,7 +55,45 @@ private:
 
 }  // namespace
 
+namespace {
+
+// "at line L, column C" of byte `offset` of `text`, as the locator words it.
+std::string PlaceOf(std::string_view text, std::size_t offset) {
+    const std::string_view before = text.substr(0, offset);
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    const std::size_t lineStart = before.rfind('\n');
+    const std::size_t column = lineStart == std::string_view::npos ? offset : offset - lineStart - 1;
+    return "at line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+}  // namespace
+
+void JsonFile::CheckShape(std::string_view text) const {
+    // One pass before any parser sees the text: a parser would read on past
+    // a NUL (or stop at it and take what came before), and would spend
+    // memory and time in proportion to a nesting no source needs.
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\0') throw SourceError{m_fileName + ": " + PlaceOf(text, i) + ": a NUL byte, which JSON text never holds"};
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth)
+                throw SourceError{m_fileName + ": " + PlaceOf(text, i) + ": arrays and objects nested deeper than " +
+                                  std::to_string(kMaxDepth) + " levels"};
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+}
+
 json JsonFile::Parse(std::string_view text) const {
+    CheckShape(text);
     // Parsed without exceptions: every kind of error (a syntax error, a
     // number out of range) ends here, and is then located by a second,
     // reading-only pass.

@@ -21,6 +21,11 @@ public:
     // too large for a double) becomes a SourceError naming the file, the line
     // and the column.
     nlohmann::json Parse(std::string_view text) const;
+    // Refuses, with a SourceError naming the place, a text that holds a NUL
+    // byte or nests arrays and objects deeper than kMaxDepth: Parse (and
+    // JsonDocument) read no such text.
+    void CheckShape(std::string_view text) const;
+    static constexpr std::size_t kMaxDepth = 4096;
 
     [[noreturn]] void Fail(const std::string& place, const std::string& problem) const;
 

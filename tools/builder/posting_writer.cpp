@@ -1,5 +1,9 @@
 #include "tools/builder/posting_writer.h"
 
+#include <cerrno>
+
+#include "tools/builder/file_problem.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -90,7 +94,7 @@ bool CPostingWriter::Open(const std::filesystem::path& postingsPath, std::string
     m_postingsPath = postingsPath;
     m_postings.open(postingsPath, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
     if (!m_postings) {
-        *error = postingsPath.string() + ": cannot be created";
+        *error = FileProblem(postingsPath, "cannot be created", errno);
         return false;
     }
     if (m_options.threaded) m_thread = std::thread(&CPostingWriter::ThreadMain, this);
@@ -294,7 +298,7 @@ void CPostingWriter::ThreadMain() {
         }
         batch->Clear();
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (!ok) m_threadError = error.empty() ? m_postingsPath.string() + ": write failed" : error;
+        if (!ok) m_threadError = error.empty() ? FileProblem(m_postingsPath, "write failed", errno) : error;
         m_spare = std::move(batch);
         m_busy = false;
         m_changed.notify_all();
@@ -370,10 +374,11 @@ bool CPostingWriter::Commit(std::string* error) {
         }
         m_postings.write(reinterpret_cast<const char*>(m_out.data()),
                          static_cast<std::streamsize>(m_out.size()));
+        if (!m_postings) break;
     }
     m_pending.clear();
     if (!m_postings) {
-        *error = m_postingsPath.string() + ": write failed";
+        *error = FileProblem(m_postingsPath, "write failed", errno);
         return false;
     }
     return true;
@@ -390,7 +395,7 @@ bool CPostingWriter::CopyList(std::uint32_t from, std::uint32_t to, std::string*
         m_postings.read(reinterpret_cast<char*>(block.data()), kBlockSize);
         m_atEnd = false;
         if (!m_postings) {
-            *error = m_postingsPath.string() + ": read back failed";
+            *error = FileProblem(m_postingsPath, "read back failed", errno);
             return false;
         }
         AppendBytes(to, block.data(), block.size(), kCopyOrder);
@@ -555,18 +560,23 @@ bool CPostingWriter::LayOutLists(std::string* error) {
                   static_cast<std::streamsize>(m_out.size()));
     }
     const bool readOk = static_cast<bool>(m_postings);
+    int failure = errno;
     m_postings.close();
-    out.close();
+    if (readOk && out) {
+        out.close();
+        failure = errno;
+    }
     std::error_code ec;
     if (!readOk || m_postings.fail() || out.fail()) {
         std::filesystem::remove(laidOutPath, ec);
-        *error = m_postingsPath.string() + (readOk ? ": write failed" : ": read back failed");
+        *error = readOk ? FileProblem(laidOutPath, "write failed", failure)
+                        : FileProblem(m_postingsPath, "read back failed", failure);
         return false;
     }
     std::filesystem::rename(laidOutPath, m_postingsPath, ec);
     if (ec) {
+        *error = FileProblem(m_postingsPath, "cannot be replaced by its laid-out copy", ec.value());
         std::filesystem::remove(laidOutPath, ec);
-        *error = m_postingsPath.string() + ": cannot be replaced by its laid-out copy";
         return false;
     }
     m_nextBlock = std::move(next);
@@ -600,12 +610,17 @@ bool CPostingWriter::Finish(const std::filesystem::path& headerPath, std::string
     }
     for (std::size_t b = 0; b < m_nextBlock.size(); ++b)
         postings::PutLE32(&header[postings::kNextBlockOffset + 4 * b], m_nextBlock[b]);
+    errno = 0;
     std::ofstream out(headerPath, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(header.data()),
               static_cast<std::streamsize>(header.size()));
-    out.close();
+    int failure = errno;
+    if (out) {
+        out.close();
+        failure = errno;
+    }
     if (!out) {
-        *error = headerPath.string() + ": cannot be written";
+        *error = FileProblem(headerPath, "cannot be written", failure);
         return false;
     }
     return true;

@@ -1,5 +1,9 @@
 #include "tools/builder/text_store_writer.h"
 
+#include <cerrno>
+
+#include "tools/builder/file_problem.h"
+
 #include <vector>
 
 #include "platform/coding.h"
@@ -39,9 +43,13 @@ std::string RecordName(std::string_view book, std::string_view volume, std::int3
 bool CTextStoreWriter::Open(const std::filesystem::path& folder, std::string* error) {
     m_folder = folder;
     m_directory.open(folder / "Index-fl.h", std::ios::binary | std::ios::trunc);
+    if (!m_directory) {
+        *error = FileProblem(folder / "Index-fl.h", "cannot be created", errno);
+        return false;
+    }
     m_content.open(folder / "Index-fl.cnt", std::ios::binary | std::ios::trunc);
-    if (!m_directory || !m_content) {
-        *error = (folder / "Index-fl.h").string() + ": cannot be created";
+    if (!m_content) {
+        *error = FileProblem(folder / "Index-fl.cnt", "cannot be created", errno);
         return false;
     }
     // Header: page count (filled in at the end), name size, reserved bytes.
@@ -80,16 +88,29 @@ bool CTextStoreWriter::AddPage(std::string_view name, std::string_view bytes, st
     coding::PutLE32(record + kNameSize + 4, static_cast<std::uint32_t>(bytes.size()));
     ++m_pageCount;
     if (m_scrambled.size() >= kWriteSize || m_records.size() >= kWriteSize) WritePending();
-    if (!m_directory || !m_content) {
-        *error = (m_folder / "Index-fl.cnt").string() + ": write failed";
-        return false;
-    }
-    return true;
+    return WriteOk(error);
+}
+
+bool CTextStoreWriter::WriteOk(std::string* error) const {
+    if (m_content.fail()) *error = FileProblem(m_folder / "Index-fl.cnt", "write failed", m_contentError);
+    else if (m_directory.fail()) *error = FileProblem(m_folder / "Index-fl.h", "write failed", m_directoryError);
+    else return true;
+    return false;
+}
+
+void CTextStoreWriter::NoteErrors() {
+    // The system's reason is caught as the stream fails (a full disk shows
+    // only in the write, or the close, that finds no room).
+    if (m_content.fail() && !m_contentError) m_contentError = errno;
+    if (m_directory.fail() && !m_directoryError) m_directoryError = errno;
 }
 
 void CTextStoreWriter::WritePending() {
+    errno = 0;
     m_content.write(m_scrambled.data(), static_cast<std::streamsize>(m_scrambled.size()));
+    NoteErrors();
     m_directory.write(m_records.data(), static_cast<std::streamsize>(m_records.size()));
+    NoteErrors();
     m_scrambled.clear();
     m_records.clear();
 }
@@ -98,13 +119,12 @@ bool CTextStoreWriter::Finish(std::string* error) {
     WritePending();
     std::uint8_t count[4];
     coding::PutLE32(count, m_pageCount);
+    errno = 0;
     m_directory.seekp(0);
     m_directory.write(reinterpret_cast<const char*>(count), 4);
     m_directory.close();
+    NoteErrors();
     m_content.close();
-    if (m_directory.fail() || m_content.fail()) {
-        *error = (m_folder / "Index-fl.h").string() + ": write failed";
-        return false;
-    }
-    return true;
+    NoteErrors();
+    return WriteOk(error);
 }

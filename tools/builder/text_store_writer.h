@@ -31,8 +31,14 @@ public:
 
 private:
     std::uint64_t m_maxContentBytes;
+    // The errno seen when each stream first failed.
+    void NoteErrors();
+    bool WriteOk(std::string* error) const;
+
     std::ofstream m_directory;
     std::ofstream m_content;
+    int m_directoryError = 0;
+    int m_contentError = 0;
     std::filesystem::path m_folder;
     std::uint32_t m_pageCount = 0;
     std::uint64_t m_contentBytes = 0;

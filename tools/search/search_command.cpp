@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "platform/unicode.h"
 #include "platform/utf8.h"
 #include "search/contents.h"
 #include "search/hit_context.h"
@@ -129,6 +130,18 @@ private:
     const NameForms::Forms* m_last = nullptr;
 };
 
+// The offset of the first byte of `text` that does not begin a well-formed
+// UTF-8 sequence; npos when there is none.
+std::size_t FirstInvalidUtf8Byte(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        std::uint32_t codePoint = 0;
+        const std::size_t length = unicode::DecodeUtf8(text.substr(i), &codePoint);
+        if (length == 0) return i;
+        i += length;
+    }
+    return std::string::npos;
+}
+
 int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err) {
     SearchRequest request;
     request.keyword = platform::Utf8ToU16(options.keyword);
@@ -145,7 +158,8 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
     CIndex index;
     if (!OpenDataSet(index, options, err)) return kExitNoData;
     CContents contents;
-    if (contents.Load(options.data / "dwtk.dir", index.GetPageCount()) && contents.Damage().Any())
+    // The open set's own contents file, of the same build as its pages.
+    if (contents.Load(index.ContentsFile(), index.GetPageCount()) && contents.Damage().Any())
         err << "目録ファイルは壊れています。" << ToUtf8(DescribeContentsDamage(contents.Damage())) << "\n";
     const ContentsNodeTag* range = nullptr;
     if (!options.within.empty()) {
@@ -238,6 +252,22 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
 }  // namespace
 
 int RunSearchCommand(const SearchOptions& options, std::ostream& out, std::ostream& err) {
+    // A keyword that is not UTF-8 (a terminal in another encoding) would be
+    // searched as U+FFFD and find nothing, as if the texts lacked the word.
+    const struct {
+        const char* what;
+        const std::string* text;
+    } texts[] = {{"キーワード", options.showPage ? nullptr : &options.keyword},
+                 {"--highlight のキーワード", options.highlight ? &*options.highlight : nullptr},
+                 {"--within の目録の場所", &options.within}};
+    for (const auto& t : texts) {
+        if (!t.text) continue;
+        if (const std::size_t bad = FirstInvalidUtf8Byte(*t.text); bad != std::string::npos) {
+            err << t.what << "の " << bad + 1
+                << " バイト目は UTF-8 として読めません。UTF-8 で書いて下さい（端末の文字コードを確かめて下さい）。\n";
+            return kExitBadInput;
+        }
+    }
     return options.showPage ? RunShow(options, out, err) : RunSearch(options, out, err);
 }
 

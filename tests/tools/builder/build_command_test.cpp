@@ -11,12 +11,14 @@ namespace {
 const std::string kUsage =
     "usage: vellumine-build [options] SOURCE.json OUT\n"
     "       vellumine-build [options] --chinese-poetry DIR OUT\n"
+    "       vellumine-build --verify OUT\n"
     "\n"
     "Builds a data set (text store, index files, dwtk.dir, yitizi.txt) into the\n"
     "folder OUT. SOURCE.json is a collection in the source format\n"
     "(docs/source-format.md); DIR is the chinese-poetry package folder that\n"
     "holds dist/. An existing data set in OUT is replaced only when the build\n"
-    "succeeds.\n"
+    "succeeds, and then whole: a program reading OUT meanwhile sees the old set\n"
+    "or the new one, never a mix.\n"
     "\n"
     "options:\n"
     "  --books KEYS       with --chinese-poetry: only these books, comma-separated\n"
@@ -27,6 +29,8 @@ const std::string kUsage =
     "  --no-variants      build without variant groups (an empty yitizi.txt)\n"
     "  --texts FILE       also write each page's text, markup removed, one page a line\n"
     "  --quiet            print nothing on success\n"
+    "  --verify           check every file of the data set OUT against its manifest\n"
+    "                     (size and checksum) and its headers; exit 1 on damage\n"
     "  --help             show this text\n";
 
 struct Parsed {
@@ -73,6 +77,9 @@ TEST(BuildCommand, MessagesAndExitCodes) {
         {{"a", "b", "c"}, 2, "", kUsage},
         {{"--books", "tang", "a"}, 2, "", kUsage},
         {{"-", "b"}, -1, "", ""},
+        {{"--verify", "a"}, -1, "", ""},
+        {{"--verify", "a", "b"}, 2, "", kUsage},
+        {{"--verify"}, 2, "", kUsage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "" : c.args[0]);

@@ -194,8 +194,9 @@ TEST(CollectionWriter, RoundTripThroughTheEngine) {
     std::string variantFile;
     ASSERT_TRUE(platform::ReadWholeFile(dir.Path() / "yitizi.txt", variantFile));
     EXPECT_EQ(variantFile, "56FD,570B\n5B66,5B78\n9580,95E8\n");
-    // Nothing but the data set is left in the folder.
-    EXPECT_EQ(Snapshot(dir.Path()).size(), CCollectionWriter::kFileNames.size());
+    // Nothing but the data set, its manifest and its lock file is left in
+    // the folder.
+    EXPECT_EQ(Snapshot(dir.Path()).size(), CCollectionWriter::kFileNames.size() + 2);
 }
 
 TEST(CollectionWriter, GroupOfOneOccurringMemberSharesItsList) {
@@ -256,7 +257,7 @@ void CompareBatchings(const std::string& source, const VariantGroups& groups) {
         return Snapshot(dir.Path());
     };
     const auto reference = build(false, 1);
-    ASSERT_EQ(reference.size(), CCollectionWriter::kFileNames.size());
+    ASSERT_EQ(reference.size(), CCollectionWriter::kFileNames.size() + 2);  // the manifest, the lock file
     const struct {
         bool threads;
         std::uint32_t batchPages;

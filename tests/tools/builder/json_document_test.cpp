@@ -48,6 +48,11 @@ TEST(JsonDocument, SameValuesAndErrorsAsNlohmannJson) {
         "[\"\\udc00\"]",
         "[\"\\ud800\\u0041\"]",
         std::string(3000, '[') + std::string(2999, ']'),
+        // A NUL byte, inside or after a valid text, and nesting beyond
+        // JsonFile::kMaxDepth: refused with their place.
+        std::string("[\"a\"]\0garbage", 13),
+        std::string("[\"a\0b\"]", 7),
+        std::string(5000, '[') + std::string(5000, ']'),
         // Numbers out of a double's range: refused, with their place.
         "[1, -1e400]",
         "{\"_x\": 1e999}",

@@ -3,6 +3,8 @@ vellumine_test(tools_tests
   tools/builder/build_command_test.cpp
   tools/builder/chinese_poetry_test.cpp
   tools/builder/collection_writer_test.cpp
+  tools/builder/data_set_damage_test.cpp
+  tools/builder/data_set_switch_test.cpp
   tools/builder/json_document_test.cpp
   tools/builder/page_text_test.cpp
   tools/builder/result_page_property_test.cpp

@@ -109,6 +109,34 @@ TEST_F(SearchCommand, ShowPage) {
     EXPECT_EQ(Run(), kExitBadInput);
 }
 
+// Text that is not UTF-8 (a terminal in another encoding) is refused with
+// the place of the first bad byte, never searched as U+FFFD.
+TEST_F(SearchCommand, KeywordsThatAreNotUtf8AreRefused) {
+    const struct {
+        const char* what;
+        std::string keyword, highlight, within;
+        bool show;
+    } cases[] = {
+        {"a Shift_JIS keyword", "\x96\xBE\x8C\x8E", "", "", false},
+        {"a cut sequence", "明\xE6\x9C", "", "", false},
+        {"an encoded surrogate", "\xED\xA0\x80", "", "", false},
+        {"a bad --within", "明月", "", "集部/\xFF", false},
+        {"a bad --highlight", "", "故\xC0\x80", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        options = {};
+        options.data = dir.Path();
+        options.keyword = c.keyword;
+        options.within = c.within;
+        if (!c.highlight.empty()) options.highlight = c.highlight;
+        if (c.show) options.showPage = 3;
+        EXPECT_EQ(Run(), kExitBadInput);
+        EXPECT_NE(err.str().find("UTF-8 として読めません"), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "");
+    }
+}
+
 // Output that stops going out after `room` bytes, as on a full disk.
 class FullDevice : public std::streambuf {
 public:
