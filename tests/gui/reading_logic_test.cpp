@@ -49,8 +49,8 @@ using testlib::MessageRecorder;
 class PanelModelTest : public testing::Test {
 protected:
     void SetUp() override {
-        // (A result page marks the first cell on even page numbers: the
-        // pages shown with hits below are such pages.)
+        // (Each page's text stands in the cell its page number picks, as
+        // the builder writes it.)
         testlib::WriteMiniDataSet(data, {u"明月光", u"明月明月", u"春風", u"故鄉", u"明月", u"白雲山", u"明月",
                                          u"山月", u"春"});
         guitest::WriteContents(data, {
@@ -187,6 +187,28 @@ TEST_F(PanelModelTest, ResultPagesAlternateBetweenTwoFilesAndHitsComeBackAfterAC
     model->RunSearch(input);
     EXPECT_EQ(model->m_reading.m_nCurHit, 0);
     EXPECT_EQ(model->m_reading.m_nPageHits, 2);
+}
+
+// Every row's hits are its result page's stops: F3 visits each hit once,
+// for literal, wildcard and two-word keywords alike.
+TEST_F(PanelModelTest, EveryRowsHitsAreItsPagesStops) {
+    for (const char16_t* keyword : {u"月", u"明*月", u"明?明", u"山*光", u"明月 月"}) {
+        for (int mode : {0, 1}) {
+            SearchFormInput input;
+            input.keywordBox = {KeywordBoxValue::kValue, keyword};
+            input.matchMode = mode;
+            ASSERT_EQ(model->RunSearch(input).kind, SearchFormOutcome::Kind::kSearched);
+            for (const SearchNodeTag& row : model->m_paging.VisibleRows()) {
+                SCOPED_TRACE(std::to_string(row.pageIndex) + (mode ? " or" : " and"));
+                ASSERT_TRUE(model->ShowResultPage(row.pageIndex));
+                EXPECT_GT(row.hitCount, 0);
+                EXPECT_EQ(model->m_reading.m_nPageHits, row.hitCount);
+                view.urls.clear();
+                while (RunReadingCommand(ReadingCommand::kNextHit, *model, actions)) {}
+                EXPECT_EQ(view.urls.size(), static_cast<std::size_t>(row.hitCount - 1));
+            }
+        }
+    }
 }
 
 // Lets files grow to `bytes` only while it lives: a longer write fails as

@@ -48,6 +48,16 @@ Lists IndexTexts(const std::vector<std::u16string>& texts, const std::vector<std
 
 }  // namespace
 
+namespace {
+
+// A stored page with `text` in the cell its page number's parity picks, as
+// the builder writes it (the first for even numbers, the second for odd).
+std::string StoredPage(const std::string& text, bool odd) {
+    return odd ? "<title>t</title><TD></TD><TD>" + text + "</TD>" : "<title>t</title><TD>" + text + "</TD><TD></TD>";
+}
+
+}  // namespace
+
 void WriteMiniDataSet(const TempDir& dir, const std::vector<std::u16string>& pageTexts,
                       const std::vector<std::vector<char32_t>>& groups) {
     std::vector<std::pair<std::string, std::string>> pages;
@@ -55,7 +65,7 @@ void WriteMiniDataSet(const TempDir& dir, const std::vector<std::u16string>& pag
         std::vector<std::uint8_t> utf8;
         CCodeConverter::Utf16ToUtf8(pageTexts[p], utf8, CCodeConverter::kLenient);
         pages.push_back({"b\\v\\" + std::to_string(p + 1) + ".htm",
-                         "<title>t</title><TD>" + std::string(utf8.begin(), utf8.end()) + "</TD><TD></TD>"});
+                         StoredPage(std::string(utf8.begin(), utf8.end()), (p + 1) % 2 != 0)});
     }
     WriteDataSet(dir, pages, IndexTexts(pageTexts, groups));
     if (!groups.empty()) {
