@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 
 #include "platform/coding.h"
 #include "platform/unicode.h"
@@ -407,7 +408,7 @@ int QueryMatcher::SearchWords(std::u16string& keyword, bool variants, int firstM
     // once: it adds nothing under AND or OR, and the result page marks
     // its hits once.
     const MatcherKeys keys(*this, variants);
-    std::vector<HitPattern> seen;
+    std::unordered_set<HitPattern, HitPatternHash> seen;
     std::size_t end = keyword.find(char16_t(0));
     if (end == std::u16string::npos) end = keyword.size();
     std::size_t start = 0;
@@ -417,12 +418,9 @@ int QueryMatcher::SearchWords(std::u16string& keyword, bool variants, int firstM
         if (i > start) {
             const std::u16string_view word = std::u16string_view(keyword).substr(start, i - start);
             HitPattern pattern;
-            if (CompileHitPattern(word, keys, &pattern)) {
-                if (std::find(seen.begin(), seen.end(), pattern) != seen.end()) {
-                    start = i + 1;
-                    continue;
-                }
-                seen.push_back(std::move(pattern));
+            if (CompileHitPattern(word, keys, &pattern) && !seen.insert(std::move(pattern)).second) {
+                start = i + 1;
+                continue;
             }
             total += MatchWord(std::u16string_view(keyword).substr(start, i - start), first ? firstMode : laterMode,
                                variants);

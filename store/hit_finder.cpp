@@ -1,6 +1,7 @@
 #include "store/hit_finder.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 void HitFinder::SetPatterns(std::span<const HitPattern> patterns, const CharacterKeys& keys) {
     m_words.clear();
@@ -22,44 +23,38 @@ void HitFinder::SetPatterns(std::span<const HitPattern> patterns, const Characte
         return it->second;
     };
 
-    std::vector<const HitPattern*> seen;
-    std::vector<std::vector<std::uint32_t>> symbols;  // per word, per chunk character
+    std::unordered_set<HitPattern, HitPatternHash> seen;
     for (const HitPattern& pattern : patterns) {
-        // A repeated word adds nothing: the search matches it once too.
-        const bool repeat = std::any_of(seen.begin(), seen.end(), [&](const HitPattern* p) { return *p == pattern; });
-        seen.push_back(&pattern);
         Word word;
-        if (!repeat) {
+        // A repeated word adds nothing: the search matches it once too.
+        if (!pattern.chunks.empty() && seen.insert(pattern).second) {
+            std::unordered_map<std::uint32_t, std::uint32_t> localOf;  // finder's symbol -> word's
+            for (const HitChunk& chunk : pattern.chunks)
+                for (const HitPlace& place : chunk.chars)
+                    if (localOf.try_emplace(symbolFor(place), static_cast<std::uint32_t>(word.symbols.size() + 1)).second)
+                        word.symbols.push_back(symbolFor(place));
+            const std::size_t local = word.symbols.size() + 1;
             for (const HitChunk& chunk : pattern.chunks) {
                 Chunk c;
                 c.base = chunk.chars.front().place;
                 c.span = static_cast<std::int64_t>(chunk.chars.back().place) - c.base + 1;
-                for (const HitPlace& place : chunk.chars) symbolFor(place);
+                c.words = static_cast<std::size_t>((c.span + 63) / 64);
+                c.masks.assign(local * c.words, 0);
+                // "?" places take any symbol; a character's place its own.
+                std::vector<char> any(static_cast<std::size_t>(c.span), 1);
+                for (const HitPlace& place : chunk.chars) {
+                    const auto o = static_cast<std::size_t>(place.place - c.base);
+                    any[o] = 0;
+                    c.masks[localOf[symbolFor(place)] * c.words + o / 64] |= std::uint64_t{1} << (o % 64);
+                }
+                for (std::size_t o = 0; o < any.size(); ++o) {
+                    if (!any[o]) continue;
+                    for (std::size_t l = 0; l < local; ++l) c.masks[l * c.words + o / 64] |= std::uint64_t{1} << (o % 64);
+                }
                 word.chunks.push_back(std::move(c));
             }
         }
         m_words.push_back(std::move(word));
-    }
-    // Masks once every symbol is known: "?" places take any symbol.
-    for (std::size_t w = 0; w < m_words.size(); ++w) {
-        if (m_words[w].chunks.empty()) continue;
-        const HitPattern& pattern = patterns[w];
-        for (std::size_t k = 0; k < pattern.chunks.size(); ++k) {
-            Chunk& c = m_words[w].chunks[k];
-            c.words = static_cast<std::size_t>((c.span + 63) / 64);
-            c.masks.assign(m_nSymbols * c.words, 0);
-            std::vector<char> any(static_cast<std::size_t>(c.span), 1);
-            for (const HitPlace& place : pattern.chunks[k].chars) {
-                const auto o = static_cast<std::size_t>(place.place - c.base);
-                any[o] = 0;
-                c.masks[symbolOfKey[place.key] * c.words + o / 64] |= std::uint64_t{1} << (o % 64);
-            }
-            for (std::size_t o = 0; o < any.size(); ++o) {
-                if (!any[o]) continue;
-                for (std::uint32_t s = 0; s < m_nSymbols; ++s)
-                    c.masks[s * c.words + o / 64] |= std::uint64_t{1} << (o % 64);
-            }
-        }
     }
 }
 
@@ -82,14 +77,14 @@ void HitFinder::Occurrences(std::span<const std::uint32_t> text, const Chunk& ch
         // Up to 64 places: the state in one register.
         std::uint64_t d = 0;
         for (std::size_t t = 0; t < text.size(); ++t) {
-            d = ((d << 1) | 1) & masks[text[t]];
+            d = ((d << 1) | 1) & masks[m_local[text[t]]];
             if (d & lastBit) shifts.push_back(static_cast<std::int64_t>(t) - (chunk.span - 1) - chunk.base);
         }
         return;
     }
     std::uint64_t* state = m_state.data();
     for (std::size_t t = 0; t < text.size(); ++t) {
-        const std::uint64_t* mask = masks + text[t] * words;
+        const std::uint64_t* mask = masks + m_local[text[t]] * words;
         std::uint64_t carry = 1;
         for (std::size_t i = 0; i < words; ++i) {
             const std::uint64_t next = state[i] >> 63;
@@ -105,6 +100,16 @@ void HitFinder::FindWord(std::span<const std::uint32_t> text, const Word& word, 
                          std::vector<TextHit>& hits) {
     const std::size_t n = word.chunks.size();
     if (m_reachable.size() < n) m_reachable.resize(n);
+    // The word's own symbols, for its masks; set back to 0 on the way out.
+    m_local.resize(m_nSymbols, 0);
+    for (std::size_t l = 0; l < word.symbols.size(); ++l) m_local[word.symbols[l]] = static_cast<std::uint32_t>(l + 1);
+    struct Reset {
+        std::vector<std::uint32_t>& local;
+        const std::vector<std::uint32_t>& symbols;
+        ~Reset() {
+            for (std::uint32_t s : symbols) local[s] = 0;
+        }
+    } reset{m_local, word.symbols};
     // Shifts of the last chunk, then, going back, the shifts of each chunk
     // from which the next can be reached (0 to kMaxStarGap further on).
     for (std::size_t j = n; j-- > 0;) {

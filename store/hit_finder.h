@@ -57,10 +57,16 @@ private:
         std::int64_t base = 0;  // place of its first character
         std::int64_t span = 0;  // places from its first character to its last, both counted
         std::size_t words = 0;  // 64-bit words of its masks
-        std::vector<std::uint64_t> masks;  // per symbol, `words` words: bit o set where place base + o takes it
+        // Per symbol of the word (0 for any other), `words` words: bit o
+        // set where place base + o takes it.
+        std::vector<std::uint64_t> masks;
     };
+    // A word's symbols are its own, 1.. in the order of `symbols` (the
+    // finder's symbols they stand for): its masks grow with its own
+    // characters, never with all the words'.
     struct Word {
         std::vector<Chunk> chunks;
+        std::vector<std::uint32_t> symbols;
     };
     void FindWord(std::span<const std::uint32_t> text, const Word& word, std::uint32_t index,
                   std::vector<TextHit>& hits);
@@ -73,5 +79,6 @@ private:
     // Scratch kept for its capacity.
     std::vector<std::vector<std::int64_t>> m_reachable;
     std::vector<std::uint64_t> m_state;
+    std::vector<std::uint32_t> m_local;  // finder's symbol -> the current word's, 0 for none
     std::vector<std::int32_t> m_coverage;  // marks starting minus marks ending, per character
 };

@@ -52,6 +52,16 @@ bool HitPattern::operator==(const HitPattern& other) const {
     return true;
 }
 
+std::size_t HitPatternHash::operator()(const HitPattern& pattern) const {
+    std::uint64_t h = 0x9E3779B97F4A7C15u;
+    auto mix = [&](std::uint64_t v) { h = (h ^ v) * 0x100000001B3u + (h >> 29); };
+    for (const HitChunk& chunk : pattern.chunks) {
+        mix(chunk.chars.size());
+        for (const HitPlace& c : chunk.chars) mix(std::uint64_t{c.place} << 32 | c.key);
+    }
+    return static_cast<std::size_t>(h);
+}
+
 bool CompileHitPattern(std::u16string_view word, const CharacterKeys& keys, HitPattern* out) {
     out->chunks.clear();
     std::u16string normal;

@@ -77,6 +77,11 @@ struct HitPattern {
     bool operator==(const HitPattern& other) const;
 };
 
+// A hash of what operator== compares, for sets of words.
+struct HitPatternHash {
+    std::size_t operator()(const HitPattern& pattern) const;
+};
+
 // Compiles one word as typed (NormaliseSearchWord first). False, with `out`
 // empty, when the word finds nothing anywhere: it is too long or holds no
 // character of text.

@@ -115,4 +115,27 @@ TEST(HitFinder, LongWordsStayBounded) {
     EXPECT_EQ(std::count(marked.begin(), marked.end(), 1), 20000);
 }
 
+TEST(HitFinder, ManyWordsOfManyChunksStayBounded) {
+    // 300 words of 40 chunks, every character another: a word's masks are
+    // sized by its own characters (40), not by all the words' (12,000),
+    // which would take over a gigabyte here.
+    std::vector<HitPattern> patterns;
+    char32_t next = U'\u4E00';
+    for (int w = 0; w < 300; ++w) {
+        std::u16string word;
+        for (int c = 0; c < 40; ++c) word += static_cast<char16_t>(next++), word += u'*';
+        patterns.push_back(Compile(word));
+    }
+    HitFinder finder;
+    finder.SetPatterns(patterns, kKeys);
+    std::vector<std::uint32_t> text;
+    for (char32_t c = U'\u4E00'; c < U'\u4E00' + 40; ++c) text.push_back(finder.SymbolOf(c));  // the first word
+    std::vector<TextHit> hits;
+    std::vector<std::uint8_t> marked;
+    finder.Find(text, hits, marked);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].word, 0u);
+    EXPECT_EQ(hits[0].last, 39u);
+}
+
 }  // namespace
