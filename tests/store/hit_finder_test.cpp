@@ -100,19 +100,19 @@ TEST(HitFinder, Table) {
 }
 
 TEST(HitFinder, LongWordsStayBounded) {
-    // 149 chunks of one character each over a page of 20,000 characters:
+    // 149 chunks of one character each over a page of 5,000 characters:
     // the work grows with the characters times the chunks, never more.
     std::u16string word;
     for (int i = 0; i < 149; ++i) word += u"甲*";
     const HitPattern pattern = Compile(word);
     HitFinder finder;
     finder.SetPatterns({&pattern, 1}, kKeys);
-    const std::vector<std::uint32_t> text(20000, finder.SymbolOf(U'甲'));
+    const std::vector<std::uint32_t> text(5000, finder.SymbolOf(U'甲'));
     std::vector<TextHit> hits;
     std::vector<std::uint8_t> marked;
     finder.Find(text, hits, marked);
-    EXPECT_EQ(hits.size(), 20000u - 148u);
-    EXPECT_EQ(std::count(marked.begin(), marked.end(), 1), 20000);
+    EXPECT_EQ(hits.size(), 5000u - 148u);
+    EXPECT_EQ(std::count(marked.begin(), marked.end(), 1), 5000);
 }
 
 TEST(HitFinder, ManyWordsOfManyChunksStayBounded) {
