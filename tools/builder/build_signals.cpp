@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,9 +47,23 @@ void OnStopSignal(int sig) {
     RemoveAndDie(sig);
 }
 
+// Every list made, kept for the life of the process: a handler that began
+// before a newer list was swapped in may still read an older one. (One
+// small list per build.)
+std::vector<std::unique_ptr<RemovalList>>& AllLists() {
+    static std::vector<std::unique_ptr<RemovalList>> lists;
+    return lists;
+}
+
+// At exit, before the lists go, the handler is told there is nothing left.
+void ForgetLists() {
+    SignalsHeld hold;
+    g_list = nullptr;
+}
+
 RemovalList* MakeList(const std::filesystem::path& buildDir) {
     if (buildDir.empty()) return nullptr;
-    auto* list = new RemovalList;
+    auto* list = AllLists().emplace_back(std::make_unique<RemovalList>()).get();
     const std::filesystem::path old = buildDir / CDataSetSwitch::kOldFolderName;
     std::vector<std::string> names(kDataSetFileNames.begin(), kDataSetFileNames.end());
     names.emplace_back(kManifestName);
@@ -69,10 +85,12 @@ void RemoveOnSignal(const std::filesystem::path& buildDir) {
     {
         SignalsHeld hold;
         // The old list is left alone: a handler that began before the hold
-        // may still read it. One small list per build, once.
+        // may still read it (AllLists keeps it).
         g_list = list;
         if (!g_installed) {
             g_installed = true;
+            AllLists();  // made first, so that it goes after ForgetLists has run
+            std::atexit(ForgetLists);
 #ifndef _WIN32
             struct sigaction action {};
             action.sa_handler = OnStopSignal;
