@@ -38,10 +38,10 @@ struct LargestPage {
             std::exit(3);
         }
         std::vector<std::uint8_t> page;
-        for (std::int32_t r = 0; r < index.GetPageCount(); ++r) {
-            if (index.ReadPage(r, page) && page.size() > bytes) {
+        for (std::uint32_t r = 0; r < index.GetPageCount(); ++r) {
+            if (index.ReadPage(static_cast<std::int32_t>(r), page) && page.size() > bytes) {
                 bytes = page.size();
-                record = r;
+                record = static_cast<std::int32_t>(r);
             }
         }
         std::cerr << "largest page: record " << record << ", " << bytes << " bytes\n";

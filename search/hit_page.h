@@ -9,17 +9,17 @@
 #include "store/hit_pattern.h"
 
 class CIndex;
-class VariantTable;
 
-// Keys of the variant option: a character in a variant group has the
-// group's ID (as its posting list in the index), any other its character
-// ID. The table must outlive the keys.
+// Keys of the variant option, the search's own (QueryMatcher::SearchKeyOf):
+// a character in a variant group has the group's ID (as its posting list in
+// the index), any other its character ID. The data set must outlive the
+// keys.
 class VariantKeys final : public CharacterKeys {
 public:
-    explicit VariantKeys(const VariantTable& table) : m_table(table) {}
+    explicit VariantKeys(const CIndex& index) : m_index(index) {}
     std::uint32_t KeyOf(std::uint32_t codePoint) const override;
     void AppendCodePointsOfKey(std::uint32_t codePoint, std::vector<std::uint32_t>& out) const override;
 
 private:
-    const VariantTable& m_table;
+    const CIndex& m_index;
 };

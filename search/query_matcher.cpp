@@ -345,18 +345,12 @@ void MatchPages(WordPattern& w, PageList& hitPages, PageList& hitCounts) {
     }
 }
 
-// The keys the search compares characters by: the character ID, or with
-// the variant option the ID of the character's variant group (a group
-// beyond the ID range has no list of its own; its characters are searched
-// alone).
+// The search's keys as CharacterKeys, for compiling words.
 class MatcherKeys final : public CharacterKeys {
 public:
     MatcherKeys(const QueryMatcher& matcher, bool variants) : m_matcher(matcher), m_bVariants(variants) {}
     std::uint32_t KeyOf(std::uint32_t codePoint) const override {
-        std::uint32_t group = 0;
-        if (m_bVariants && m_matcher.FindVariantGroup(codePoint, &group) && group < postings::kIdCount)
-            return group;
-        return static_cast<std::uint32_t>(CCodeConverter::GetCharId(codePoint));
+        return m_matcher.SearchKeyOf(codePoint, m_bVariants);
     }
     void AppendCodePointsOfKey(std::uint32_t codePoint, std::vector<std::uint32_t>& out) const override {
         out.push_back(codePoint);  // the search reads lists, never characters
@@ -368,6 +362,12 @@ private:
 };
 
 }  // namespace
+
+std::uint32_t QueryMatcher::SearchKeyOf(std::uint32_t codePoint, bool variants) const {
+    std::uint32_t group = 0;
+    if (variants && FindVariantGroup(codePoint, &group) && group < postings::kIdCount) return group;
+    return static_cast<std::uint32_t>(CCodeConverter::GetCharId(codePoint));
+}
 
 int QueryMatcher::CountWords(std::u16string_view keyword) {
     int words = 0;

@@ -58,6 +58,12 @@ public:
     // The variant group of `codePoint` (VariantTable::FindVariantGroup).
     virtual bool FindVariantGroup(std::uint32_t codePoint, std::uint32_t* id) const = 0;
 
+    // The key a search compares `codePoint` by, the ID of its posting list:
+    // with `variants`, its variant group's ID (a group beyond the ID range
+    // has no list of its own: its characters are searched alone), else its
+    // character ID. The result page compares by the same keys.
+    std::uint32_t SearchKeyOf(std::uint32_t codePoint, bool variants) const;
+
 private:
     // The searches: the first word merged with `firstMode`, the rest with
     // `laterMode`.
