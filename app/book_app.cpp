@@ -7,7 +7,7 @@
 #include <wx/config.h>
 #include <wx/display.h>
 
-#include "app/command_line.h"
+#include "reader/command_line.h"
 #include "app/main_frame.h"
 #include "app/quit_signals.h"
 #include "app/webview_browser.h"

@@ -11,7 +11,7 @@
 
 #include <wx/app.h>
 
-#include "panel/temp_folder.h"
+#include "reader/temp_folder.h"
 
 class CBookApp : public wxApp {
 public:

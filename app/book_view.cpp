@@ -3,7 +3,7 @@
 #include <wx/sizer.h>
 
 #include "app/clipboard_text.h"
-#include "app/copy_limit.h"
+#include "reader/copy_limit.h"
 #include "controls/ui_hooks.h"
 #include "res/command_ids.h"
 #include "res/resources.h"

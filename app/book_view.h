@@ -12,8 +12,8 @@
 
 #include <wx/panel.h>
 
-#include "app/browser.h"
-#include "panel/page_view.h"
+#include "controls/browser.h"
+#include "reader/page_view.h"
 
 class CBookView : public wxPanel, public IPageView {
 public:

@@ -30,7 +30,8 @@ constexpr const char* kHelpFile = "c:\\Program Files (x86)\\dwtk\\help.chm";
 
 CMainFrame::CMainFrame(const std::filesystem::path& dataDir, const std::filesystem::path& tempDir,
                        const CBookView::BrowserFactory& makeBrowser)
-    : wxFrame(nullptr, wxID_ANY, kAppTitle, wxDefaultPosition, wxSize(1024, 768)) {
+    : wxFrame(nullptr, wxID_ANY, kAppTitle, wxDefaultPosition, wxSize(1024, 768)),
+      m_pSession(std::make_unique<CReadingSession>(dataDir, tempDir)) {
     // The splash covers the start-up from its first moment.
     CSplashWnd::ShowSplashScreen(this);
     m_wndToolBar = new CSCrollToolBar(this);
@@ -56,6 +57,10 @@ CMainFrame::CMainFrame(const std::filesystem::path& dataDir, const std::filesyst
 }
 
 CMainFrame::~CMainFrame() {
+    // The windows go first: they show the session, which goes with this
+    // object's members.
+    m_pSession->SetView(nullptr);
+    DestroyChildren();
     // The companion program at the end; its result is not examined.
     // The path goes as one argument: a folder name with spaces stays whole.
     const std::filesystem::path end = platform::ExecutableDir() / "end.exe";
@@ -70,23 +75,19 @@ void CMainFrame::OnCreateClient(const std::filesystem::path& dataDir, const std:
                                 const CBookView::BrowserFactory& makeBrowser) {
     m_wndSplitter = new ST_SplitterWnd(0);
     m_wndSplitter->Create(
-        this, [&](wxWindow* parent) { return m_pLeftForm = new CLeftForm(parent, dataDir, tempDir); },
+        this, [&](wxWindow* parent) { return m_pLeftForm = new CLeftForm(parent, *m_pSession); },
         [&](wxWindow* parent) { return m_pBookView = new CBookView(parent, makeBrowser); }, true, kFirstPaneId);
     m_pLeftForm->m_pToolBar = m_wndToolBar;
-    m_pLeftForm->m_pBookView = m_pBookView;
-    m_pLeftForm->m_model.m_pView = m_pBookView;
+    m_pSession->SetView(m_pBookView);
     // The slider's page, kept inside the current volume, is shown.
     m_wndToolBar->m_onPageChosen = [this](int position) {
-        if (std::optional<int> page = m_pLeftForm->m_model.ChooseSliderPage(position)) {
-            m_wndToolBar->SetPagePosition(*page);
-            m_wndToolBar->SetPageIndicator(ToWx(m_pLeftForm->m_model.CurrentIndicator()));
-        }
+        if (m_pSession->ChooseSliderPage(position)) m_pLeftForm->ShowReadingChanges(ReaderChange::kPosition);
     };
     // Links of our own pages (the distribution report) are acted on, after
     // the view has refused them, never followed.
     m_pBookView->GetBrowser().SetNavigationFilter([this](const std::u16string& url) {
         if (!HasResultLinkScheme(url)) return false;
-        CallAfter([this, url] { m_pLeftForm->m_model.FollowResultLink(url); });
+        CallAfter([this, url] { m_pSession->FollowResultLink(url); });
         return true;
     });
     // Clicking into either pane makes it the active one; toolbar clicks do not.
@@ -139,17 +140,18 @@ void CMainFrame::BindCommands() {
 
     // Reading through pages, volumes and hits. Each command asks its rule
     // again when it runs: an accelerator does not wait for the update.
-    for (auto [id, command] : {std::pair{kIdPrevPage, ReadingCommand::kPrevPage},
-                               std::pair{kIdNextPage, ReadingCommand::kNextPage},
-                               std::pair{kIdPrevVolume, ReadingCommand::kPrevVolume},
-                               std::pair{kIdNextVolume, ReadingCommand::kNextVolume},
-                               std::pair{kIdPrevHit, ReadingCommand::kPrevHit},
-                               std::pair{kIdNextHit, ReadingCommand::kNextHit}}) {
-        Bind(wxEVT_MENU, [this, command](wxCommandEvent&) {
-            RunReadingCommand(command, m_pLeftForm->m_model, *this);
-        }, id);
+    // The report of where the hits fall shows in the reading view, which
+    // becomes the active pane.
+    for (auto [id, command] : {std::pair{kIdPrevPage, ReaderCommand::kPrevPage},
+                               std::pair{kIdNextPage, ReaderCommand::kNextPage},
+                               std::pair{kIdPrevVolume, ReaderCommand::kPrevVolume},
+                               std::pair{kIdNextVolume, ReaderCommand::kNextVolume},
+                               std::pair{kIdPrevHit, ReaderCommand::kPrevHit},
+                               std::pair{kIdNextHit, ReaderCommand::kNextHit},
+                               std::pair{kIdHitDistribution, ReaderCommand::kHitDistribution}}) {
+        Bind(wxEVT_MENU, [this, command](wxCommandEvent&) { RunCommand(command); }, id);
         Bind(wxEVT_UPDATE_UI, [this, command](wxUpdateUIEvent& event) {
-            event.Enable(IsReadingCommandEnabled(command, m_pLeftForm->m_model));
+            event.Enable(m_pSession->IsEnabled(command));
         }, id);
     }
     // New and open have no handler.
@@ -157,14 +159,6 @@ void CMainFrame::BindCommands() {
         Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
     for (int id : {kIdEditCut, kIdEditPaste, kIdEditUndo})
         Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateForTextEntry, this, id);
-
-    // Where the hits fall: a page of its own, while there is a result.
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        if (m_pLeftForm->m_model.ShowDistribution(GroupOrder::kMostHits)) m_wndSplitter->SetActivePane(m_pBookView);
-    }, kIdHitDistribution);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
-        event.Enable(!m_pLeftForm->m_model.m_paging.m_results.empty());
-    }, kIdHitDistribution);
 
     Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, kIdAppAbout);
     Bind(wxEVT_MENU, &CMainFrame::OnHelp, this, kIdHelp);
@@ -255,10 +249,13 @@ void CMainFrame::OnSwitchPane(wxCommandEvent&) {
         target->SetFocus();
 }
 
-void CMainFrame::SetSliderRange(int first, int last) { m_wndToolBar->SetPageRange(first, last); }
-void CMainFrame::SetSliderPosition(int position) { m_wndToolBar->SetPagePosition(position); }
-void CMainFrame::SetPageIndicator(const std::u16string& text) { m_wndToolBar->SetPageIndicator(ToWx(text)); }
-void CMainFrame::MoveTreeSelection(bool forward) { m_pLeftForm->MoveTreeSelection(forward); }
+void CMainFrame::RunCommand(ReaderCommand command) {
+    const std::optional<ReaderChanges> changes = m_pSession->Run(command);
+    if (!changes) return;
+    m_pLeftForm->ShowReadingChanges(*changes);
+    if (command == ReaderCommand::kHitDistribution && changes->Has(ReaderChange::kView))
+        m_wndSplitter->SetActivePane(m_pBookView);
+}
 
 void CMainFrame::OnHelp(wxCommandEvent&) {
     if (wxFileExists(kHelpFile)) wxLaunchDefaultApplication(kHelpFile);

@@ -1,23 +1,24 @@
 // The main window: the splash screen first while it is made (splash_wnd.h),
 // menu 128, accelerator table 128, the page slider toolbar and a split
 // window with the panel (left, 260 pixels) and the reading view (right).
-// It carries the reading commands (reading_commands.h) and routes the edit
-// and print commands by the active pane.
+// It owns the reading session (reader/reading_session.h), carries its
+// commands and routes the edit and print commands by the active pane.
 #pragma once
 
 #include <filesystem>
+#include <memory>
 
 #include <wx/dialog.h>
 #include <wx/frame.h>
 
 #include "app/book_view.h"
-#include "app/reading_commands.h"
+#include "reader/reading_session.h"
 
 class CLeftForm;
 class CSCrollToolBar;
 class ST_SplitterWnd;
 
-class CMainFrame : public wxFrame, private ReadingActions {
+class CMainFrame : public wxFrame {
 public:
     // `dataDir`: the data set's folder; `tempDir`: the process's private
     // temporary folder; `makeBrowser` builds the reading view's browser.
@@ -28,6 +29,7 @@ public:
 
     // The reading view, or null.
     CBookView* GetBookView() const { return m_pBookView; }
+    CReadingSession& Session() { return *m_pSession; }
     // True while the reading view is the active pane (commands then go to
     // it; otherwise to the panel's side).
     bool IsBookViewActive() const;
@@ -41,6 +43,9 @@ private:
     void OnCreateClient(const std::filesystem::path& dataDir, const std::filesystem::path& tempDir,
                         const CBookView::BrowserFactory& makeBrowser);
     void BindCommands();
+    // Runs a command of the reading session if it is enabled, and shows
+    // what it changed.
+    void RunCommand(ReaderCommand command);
     void OnEditCopy(wxCommandEvent& event);
     void OnUpdateEditCopy(wxUpdateUIEvent& event);
     void OnPrint(wxCommandEvent& event);
@@ -56,11 +61,8 @@ private:
     bool ForwardToTextEntry(int id);
     void OnUpdateForTextEntry(wxUpdateUIEvent& event);
 
-    // ReadingActions: the toolbar and the tree follow the reading commands.
-    void SetSliderRange(int first, int last) override;
-    void SetSliderPosition(int position) override;
-    void SetPageIndicator(const std::u16string& text) override;
-    void MoveTreeSelection(bool forward) override;
+    // The session outlives the windows that show it.
+    std::unique_ptr<CReadingSession> m_pSession;
 };
 
 // Dialog 165: picture 168; a click anywhere closes it.

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "app/browser.h"
+#include "controls/browser.h"
 
 class wxWebView;
 

@@ -8,7 +8,7 @@
 
 #include <wx/textctrl.h>
 
-#include "app/browser.h"
+#include "reader/keyword_box_value.h"
 
 class CHtmlCtrl {
 public:

@@ -13,7 +13,6 @@
 #include "controls/scroll_toolbar.h"
 #include "controls/ui_hooks.h"
 #include "controls/wx_text.h"
-#include "panel/contents_listing.h"
 #include "panel/panel_layout.h"
 #include "res/command_ids.h"
 #include "res/pictures.h"
@@ -36,9 +35,9 @@ constexpr TextPart kRadioParts[3] = {TextPart::kFullText, TextPart::kMainText, T
 
 }  // namespace
 
-CLeftForm::CLeftForm(wxWindow* parent, const std::filesystem::path& dataDir, const std::filesystem::path& tempDir)
+CLeftForm::CLeftForm(wxWindow* parent, CReadingSession& session)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE),
-      m_model(dataDir, tempDir) {
+      m_session(session) {
     // A compact CJK face, so the texts fit the fixed control heights.
     wxFont font(wxFontInfo(9).FaceName("Noto Sans CJK JP"));
     if (font.IsOk()) SetFont(font);
@@ -73,7 +72,7 @@ void CLeftForm::CreateControls() {
                                            wxRB_GROUP);
     m_radioTextPart[1] = new wxRadioButton(this, kIdMainTextRadio, U("正文"));
     m_radioTextPart[2] = new wxRadioButton(this, kIdNotesRadio, U("注釈"));
-    m_ctlScopePath = new wxStaticText(this, kIdScopePath, ToWx(m_model.m_search.m_strScopePath), wxDefaultPosition,
+    m_ctlScopePath = new wxStaticText(this, kIdScopePath, ToWx(m_session.Form().ScopePath()), wxDefaultPosition,
                                       wxDefaultSize, wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_START);
     m_ctlScopePath->SetForegroundColour(wxColour(255, 0, 0));
     m_ctlSummary = new wxStaticText(this, kIdSummary, wxString(), wxDefaultPosition, wxDefaultSize,
@@ -102,7 +101,7 @@ void CLeftForm::CreateControls() {
     for (wxRadioButton* radio : m_radioTextPart) {
         radio->Bind(wxEVT_RADIOBUTTON, [this, radio](wxCommandEvent&) {
             const auto at = std::find(m_radioTextPart.begin(), m_radioTextPart.end(), radio);
-            m_model.ChooseTextPart(kRadioParts[at - m_radioTextPart.begin()]);
+            m_session.ChooseTextPart(kRadioParts[at - m_radioTextPart.begin()]);
         });
         radio->Bind(wxEVT_LEFT_DOWN, &CLeftForm::OnTextPartClick, this);
     }
@@ -113,32 +112,32 @@ void CLeftForm::CreateControls() {
         e.Skip();
     });
     m_btnPrev->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        if (m_model.m_paging.PreviousPage()) FillResultList();
+        if (m_session.PreviousListPage()) FillResultList();
     });
     m_btnNext->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        if (m_model.m_paging.NextPage()) FillResultList();
+        if (m_session.NextListPage()) FillResultList();
     });
     m_editPage->Bind(wxEVT_KILL_FOCUS, &CLeftForm::OnPageBoxKillFocus, this);
 }
 
 void CLeftForm::OptionsToControls() {
-    const CSearchForm& form = m_model.m_search;
-    m_radioAnd->SetValue(form.m_nMatchMode == 0);
-    m_radioOr->SetValue(form.m_nMatchMode == 1);
-    if (form.m_nScopeRadio >= 0 && form.m_nScopeRadio < 3) m_radioTextPart[form.m_nScopeRadio]->SetValue(true);
-    m_checkVariants->SetValue(form.m_bVariants);
+    const CSearchForm& form = m_session.Form();
+    m_radioAnd->SetValue(form.MatchMode() == 0);
+    m_radioOr->SetValue(form.MatchMode() == 1);
+    if (form.ScopeRadio() >= 0 && form.ScopeRadio() < 3) m_radioTextPart[form.ScopeRadio()]->SetValue(true);
+    m_checkVariants->SetValue(form.Variants());
 }
 
 void CLeftForm::OnInitialUpdate() {
     if (m_keywordBox.ReplaceStatic(kIdKeywordBox, this)) m_keywordBox.LoadFromResource(u"input.htm");
     if (wxTextCtrl* box = m_keywordBox.GetWindow()) {
         box->Bind(wxEVT_KEY_DOWN, &CLeftForm::OnKeywordKey, this);
-        box->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) { m_model.m_history.ResetStep(); e.Skip(); });
+        box->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) { m_session.History().ResetStep(); e.Skip(); });
     }
     LoadHistory();
 
     m_ctlSummary->SetLabel(U("検索集計："));
-    m_ctlScopePath->SetLabel(ToWx(m_model.m_search.m_strScopePath));
+    m_ctlScopePath->SetLabel(ToWx(m_session.Form().ScopePath()));
 
     m_list->InsertColumns();
     // Image 0 a closed volume, images 1 and 2 an open one.
@@ -164,20 +163,20 @@ void CLeftForm::LoadContents() {
     m_levelSlots.fill(wxTreeItemId());
 
     std::ofstream listing("dwtk.txt", std::ios::binary | std::ios::trunc);  // skipped if it cannot be made
-    if (!m_model.LoadContents()) {
+    if (!m_session.LoadContents()) {
         ShowMessage("you delete data file!", this);
         return;
     }
     // Present but damaged: the tree shows what could be read, and says so.
-    if (const std::u16string damage = m_model.ContentsDamageMessage(); !damage.empty())
+    if (const std::u16string damage = m_session.ContentsDamageMessage(); !damage.empty())
         ShowMessage(ToWx(damage), this);
+    if (listing) m_session.WriteContentsListing(listing);
     // The contents model has already dropped what the slots have no room
     // for: records past slot 9,999, levels outside 1..19, a partial tail.
-    const CContents& contents = m_model.m_contents;
+    const CContents& contents = m_session.Contents();
     const wxTreeItemId root = m_tree->GetRootItem();
     for (int slot = 1; slot < contents.m_nRecordCount; ++slot) {
         const ContentsRecord& record = contents.m_records[slot];
-        if (listing) listing << ContentsListingLine(record);
         wxTreeItemId parent = root;
         if (record.level > 1 && m_levelSlots[record.level - 1].IsOk()) parent = m_levelSlots[record.level - 1];
         wxTreeItemId item = m_tree->AppendItem(parent, ToWx(record.name), 0, 1, new SlotData(slot));
@@ -191,31 +190,31 @@ int CLeftForm::SlotOf(const wxTreeItemId& item) const {
 }
 
 void CLeftForm::OnSelchangedContents(wxTreeEvent& event) {
-    wxTreeItemId item = event.GetItem();
-    const int slot = SlotOf(item);
-    const ContentsRecord* record = m_model.RecordOf(slot);
-    if (!record) return;
-    m_model.m_search.m_nScopeRecord = static_cast<std::uint16_t>(slot);
-
+    const wxTreeItemId item = event.GetItem();
     wxString path = m_tree->GetItemText(item);
     for (wxTreeItemId p = m_tree->GetItemParent(item); p.IsOk() && p != m_tree->GetRootItem();
          p = m_tree->GetItemParent(p))
         path = m_tree->GetItemText(p) + "\\" + path;
-    m_model.m_search.m_strScopePath = FromWx(path);
-    m_ctlScopePath->SetLabel(path);
+    const ReaderChanges changes = m_session.ChooseContentsItem(SlotOf(item), FromWx(path), !m_tree->ItemHasChildren(item));
+    if (changes.Has(ReaderChange::kRange)) m_ctlScopePath->SetLabel(ToWx(m_session.Form().ScopePath()));
+    ShowReadingChanges(changes);
+}
 
-    if (m_tree->ItemHasChildren(item)) return;
-    m_model.SelectVolume(slot);
+void CLeftForm::ShowReadingChanges(ReaderChanges changes) {
     if (m_pToolBar) {
-        const PageRange pages = PagesOf(*record);
-        m_pToolBar->SetPageRange(pages.first, pages.last);
-        m_pToolBar->SetPagePosition(pages.first);
-        m_pToolBar->SetPageIndicator(ToWx(m_model.CurrentIndicator()));
+        const std::optional<PageRange> pages = m_session.CurrentPages();
+        if (changes.Has(ReaderChange::kVolume) && pages) m_pToolBar->SetPageRange(pages->first, pages->last);
+        if (changes.Has(ReaderChange::kPosition)) {
+            m_pToolBar->SetPagePosition(m_session.Reading().m_nCurPage);
+            m_pToolBar->SetPageIndicator(ToWx(m_session.CurrentIndicator()));
+        }
     }
+    if (changes.Has(ReaderChange::kTreeForward)) MoveTreeSelection(true);
+    if (changes.Has(ReaderChange::kTreeBackward)) MoveTreeSelection(false);
 }
 
 void CLeftForm::ShowPage(int nRecord, bool bFromFirstPage, int nPage) {
-    m_model.ShowPage(nRecord, bFromFirstPage, nPage);
+    m_session.ShowPage(nRecord, bFromFirstPage, nPage);
 }
 
 void CLeftForm::MoveTreeSelection(bool forward) {
@@ -252,17 +251,14 @@ void CLeftForm::RunSearch() {
         if (m_radioTextPart[i]->GetValue()) input.scopeRadio = i;
     input.variants = m_checkVariants->GetValue();
 
-    const SearchFormOutcome outcome = m_model.RunSearch(input);
-    if (outcome.kind == SearchFormOutcome::Kind::kSearched && outcome.accepted) {
-        m_model.m_history.Remember({outcome.keyword, input.matchMode, input.scopeRadio, input.variants});
-        SaveHistory();
-    }
+    const SearchFormOutcome outcome = m_session.Search(input);
+    if (outcome.kind == SearchFormOutcome::Kind::kSearched && outcome.accepted) SaveHistory();
     if (outcome.kind == SearchFormOutcome::Kind::kSearched) {
         m_list->DeleteAllItems();
         m_ctlSummary->SetLabel(wxString());
         m_ctlSummary->SetLabel(ToWx(outcome.summary));
         ShowPagingRow();
-        if (m_model.m_paging.m_nResultPageCount > 0) FillResultList();
+        if (m_session.Paging().PageCount() > 0) FillResultList();
     }
     if (outcome.endSteps) {
         OptionsToControls();
@@ -270,23 +266,15 @@ void CLeftForm::RunSearch() {
     }
 }
 
-std::int64_t CLeftForm::CollectResults(const ContentsNodeTag* range) {
-    ResultRows rows;
-    const std::int64_t total = ::CollectResults(m_model.m_index.GetResultPages(), m_model.m_index.GetResultCounts(),
-                                                &m_model.m_contents, range, RowOrder::kByPageNumber, rows);
-    m_model.m_paging.SetResults(std::move(rows));
-    return total;
-}
-
 void CLeftForm::FillResultList() {
-    const CResultPaging& paging = m_model.m_paging;
-    if (paging.m_nCurResultPage < 1 || paging.m_nCurResultPage > paging.m_nResultPageCount) return;
+    const CResultPaging& paging = m_session.Paging();
+    if (paging.CurrentPage() < 1 || paging.CurrentPage() > paging.PageCount()) return;
     UpdatePagingControls();
     m_list->ShowRows(paging.VisibleRows());
 }
 
 void CLeftForm::UpdatePagingControls() {
-    const PagingControls controls = m_model.m_paging.Controls();
+    const PagingControls controls = m_session.Paging().Controls();
     m_btnPrev->Enable(controls.prevEnabled);
     m_btnNext->Enable(controls.nextEnabled);
     m_editPage->Enable();
@@ -297,20 +285,20 @@ void CLeftForm::UpdatePagingControls() {
 }
 
 void CLeftForm::ShowPagingRow() {
-    const bool shown = m_model.m_paging.HasPagingRow() && m_nSelectedTab == 1;
+    const bool shown = m_session.Paging().HasPagingRow() && m_nSelectedTab == 1;
     for (wxWindow* w : std::vector<wxWindow*>{m_btnPrev, m_btnNext, m_editPage, m_ctlPageCount}) w->Show(shown);
     LayoutControls();
 }
 
 void CLeftForm::GoToTypedPage() {
-    switch (m_model.m_paging.GoToTypedPage(FromWx(m_editPage->GetValue()))) {
+    switch (m_session.GoToTypedListPage(FromWx(m_editPage->GetValue()))) {
     case CResultPaging::TypedPage::kChanged:
         FillResultList();
         break;
     case CResultPaging::TypedPage::kUnchanged:
         break;
     case CResultPaging::TypedPage::kRejected:
-        m_editPage->ChangeValue(wxString::Format("%d", m_model.m_paging.m_nCurResultPage));
+        m_editPage->ChangeValue(wxString::Format("%d", m_session.Paging().CurrentPage()));
         m_editPage->SelectAll();
         break;
     }
@@ -318,7 +306,7 @@ void CLeftForm::GoToTypedPage() {
 
 void CLeftForm::OnResultSelected(wxListEvent& event) {
     std::int32_t page = 0;
-    if (m_list->GetSelectedPage(&page)) m_model.ShowResultPage(page);
+    if (m_list->GetSelectedPage(&page)) m_session.ShowResultPage(page);
     event.Skip();
 }
 
@@ -336,7 +324,7 @@ void CLeftForm::OnListMotion(wxMouseEvent& event) {
     // Made when the row is reached, for this row only.
     constexpr std::size_t kContextChars = 12;
     constexpr std::size_t kTipHits = 3;
-    const std::vector<HitSnippet> hits = m_model.HitsInContext(page, kContextChars, kTipHits);
+    const std::vector<HitSnippet> hits = m_session.HitsInContext(page, kContextChars, kTipHits);
     std::u16string tip;
     for (const HitSnippet& hit : hits) {
         if (!tip.empty()) tip += u'\n';
@@ -349,7 +337,7 @@ void CLeftForm::OnListMotion(wxMouseEvent& event) {
 }
 
 void CLeftForm::OnPageBoxKillFocus(wxFocusEvent& event) {
-    if (m_model.m_paging.HasPagingRow()) GoToTypedPage();
+    if (m_session.Paging().HasPagingRow()) GoToTypedPage();
     event.Skip();
 }
 
@@ -358,7 +346,7 @@ void CLeftForm::OnTextPartClick(wxMouseEvent& event) {
     auto* radio = static_cast<wxRadioButton*>(event.GetEventObject());
     if (radio->GetValue()) {
         const auto at = std::find(m_radioTextPart.begin(), m_radioTextPart.end(), radio);
-        if (at != m_radioTextPart.end()) m_model.ChooseTextPart(kRadioParts[at - m_radioTextPart.begin()]);
+        if (at != m_radioTextPart.end()) m_session.ChooseTextPart(kRadioParts[at - m_radioTextPart.begin()]);
     }
     event.Skip();
 }
@@ -369,7 +357,7 @@ void CLeftForm::OnCharHook(wxKeyEvent& event) {
         // Enter anywhere in the panel: go to the typed list page while there
         // are several, else search. The key is used up here, so that a
         // focused button does not run the search a second time.
-        if (m_model.m_paging.m_nResultPageCount > 1) GoToTypedPage();
+        if (m_session.Paging().PageCount() > 1) GoToTypedPage();
         else RunSearch();
         return;
     }
@@ -395,9 +383,9 @@ void CLeftForm::OnKeywordKey(wxKeyEvent& event) {
     }
     std::optional<CSearchHistory::Step> step;
     if (event.GetKeyCode() == WXK_UP)
-        step = m_model.m_history.Older(FromWx(m_keywordBox.GetWindow()->GetValue()));
+        step = m_session.History().Older(FromWx(m_keywordBox.GetWindow()->GetValue()));
     else if (event.GetKeyCode() == WXK_DOWN)
-        step = m_model.m_history.Newer();
+        step = m_session.History().Newer();
     else {
         event.Skip();
         return;
@@ -417,7 +405,7 @@ void CLeftForm::ShowPastSearch(const CSearchHistory::Step& step) {
     // Another text part opens its own index files, as a click on its radio.
     if (options.textPart >= 0 && options.textPart < 3 && !m_radioTextPart[options.textPart]->GetValue()) {
         m_radioTextPart[options.textPart]->SetValue(true);
-        m_model.ChooseTextPart(kRadioParts[options.textPart]);
+        m_session.ChooseTextPart(kRadioParts[options.textPart]);
     }
 }
 
@@ -429,14 +417,14 @@ void CLeftForm::LoadHistory() {
         wxString value;
         if (config->Read(wxString::Format("%s/%02zu", kHistoryGroup, i), &value)) values.push_back(value.utf8_string());
     }
-    m_model.m_history = CSearchHistory::FromValues(values);
+    m_session.History() = CSearchHistory::FromValues(values);
 }
 
 void CLeftForm::SaveHistory() const {
     wxConfigBase* config = wxConfigBase::Get(false);
     if (!config) return;
     config->DeleteGroup(kHistoryGroup);
-    const std::vector<PastSearch>& entries = m_model.m_history.Entries();
+    const std::vector<PastSearch>& entries = m_session.History().Entries();
     for (std::size_t i = 0; i < entries.size(); ++i)
         config->Write(wxString::Format("%s/%02zu", kHistoryGroup, i),
                       wxString::FromUTF8(CSearchHistory::EncodeEntry(entries[i])));
@@ -463,8 +451,8 @@ void CLeftForm::LayoutControls() {
     in.width = client.x;
     in.height = client.y;
     in.selectedTab = m_nSelectedTab;
-    in.resultPageCount = m_model.m_paging.m_nResultPageCount;
-    in.curResultPage = m_model.m_paging.m_nCurResultPage;
+    in.resultPageCount = m_session.Paging().PageCount();
+    in.curResultPage = m_session.Paging().CurrentPage();
     in.pagingButtonWidth = m_btnPrev->GetClientSize().x;
     in.pagingButtonHeight = m_btnPrev->GetClientSize().y;
     for (const ControlPlace& place : ComputePanelLayout(in)) {

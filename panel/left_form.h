@@ -1,7 +1,8 @@
 // The navigation and search panel, left pane of the main window: a tab
 // strip with the contents tree ("目録") and the search form ("検索") with its
-// result list. A thin window over CPanelModel, which holds the data set and
-// every rule; here the controls are made, laid out, read and filled.
+// result list. A thin window over the reading session (reader/), which holds
+// the data set and every rule; here the controls are made, laid out, read
+// and filled from what the session says changed.
 #pragma once
 
 #include <array>
@@ -22,7 +23,7 @@
 
 #include "controls/tooltip_button.h"
 #include "panel/html_ctrl.h"
-#include "panel/panel_model.h"
+#include "reader/reading_session.h"
 #include "panel/sort_list_ctrl.h"
 
 class CSCrollToolBar;
@@ -32,11 +33,8 @@ public:
     static constexpr int kLevelSlots = 20;
     static constexpr int kTabHeight = 22;
 
-    // Opens the data set in `dataDir` (its message on failure; the panel
-    // still comes up) and takes the page file paths inside `tempDir`, the
-    // process's private temporary folder (empty: no page can be shown).
-    CLeftForm(wxWindow* parent, const std::filesystem::path& dataDir, const std::filesystem::path& tempDir);
-    // Closes the data set and deletes the three page files.
+    // A view of `session`, which must outlive the window.
+    CLeftForm(wxWindow* parent, CReadingSession& session);
     ~CLeftForm() override;
 
     // Builds the keyword box, tabs, list columns, the tree (LoadContents)
@@ -47,8 +45,12 @@ public:
     // an empty tree. Runs once.
     void LoadContents();
     // Shows page `nPage` (or, with bFromFirstPage, the first page) of the
-    // volume in slot `nRecord` (CPanelModel::ShowPage).
+    // volume in slot `nRecord` (CReadingSession::ShowPage).
     void ShowPage(int nRecord, bool bFromFirstPage, int nPage);
+    // The toolbar's slider and page box follow the session's reading
+    // position, as far as `changes` moved it; the tree's selection moves
+    // when a volume command moved it.
+    void ShowReadingChanges(ReaderChanges changes);
     // Places every control for the current size and tab; also sets the main
     // window's caption back to "Vellumine".
     void LayoutControls();
@@ -62,10 +64,7 @@ public:
 
     // The search: reads the form, searches, fills the summary and the list.
     void RunSearch();
-    // The rows of the last search inside `range` (null: every page), into
-    // the result paging; returns their hit total.
-    std::int64_t CollectResults(const ContentsNodeTag* range);
-    // Shows list page m_nCurResultPage of the rows.
+    // Shows the list page on display of the rows.
     void FillResultList();
     void UpdatePagingControls();
     void ShowPagingRow();
@@ -79,9 +78,11 @@ public:
     // The slot kept as item data of a tree item.
     int SlotOf(const wxTreeItemId& item) const;
 
-    // Non-owning links, set by the main frame.
-    IPageView* m_pBookView = nullptr;
+    // The toolbar the reading position is shown on (not owned; set by the
+    // main frame).
     CSCrollToolBar* m_pToolBar = nullptr;
+    CReadingSession& Session() { return m_session; }
+    const CReadingSession& Session() const { return m_session; }
 
     // Controls (owned by the window).
     wxStaticText* m_ctlScopePath = nullptr;  // 1035
@@ -101,13 +102,6 @@ public:
     CToolTipResourceButton* m_btnNext = nullptr;  // 1057
     wxStaticText* m_ctlPageCount = nullptr;  // 1059
     wxTextCtrl* m_editPage = nullptr;        // 1058
-
-    // The data set, the contents and every state the panel keeps.
-    CPanelModel m_model;
-    long m_nTipItem = -1;  // the row whose hits the list's tooltip shows
-
-    // The last tree item inserted at each level.
-    std::array<wxTreeItemId, kLevelSlots> m_levelSlots;
 
 private:
     void CreateControls();
@@ -131,6 +125,10 @@ private:
     // the controls itself).
     void OptionsToControls();
 
+    CReadingSession& m_session;
+    long m_nTipItem = -1;  // the row whose hits the list's tooltip shows
+    // The last tree item inserted at each level.
+    std::array<wxTreeItemId, kLevelSlots> m_levelSlots;
     int m_nSelectedTab = 0;
     bool m_bContentsLoaded = false;
 };

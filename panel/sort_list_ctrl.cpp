@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "controls/wx_text.h"
-#include "panel/result_paging.h"
+#include "reader/result_paging.h"
 
 CSortListCtrl::CSortListCtrl(wxWindow* parent, wxWindowID id)
     : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_SUNKEN) {

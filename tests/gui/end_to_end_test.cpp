@@ -10,15 +10,15 @@
 #include <wx/webview.h>
 
 #include "app/clipboard_text.h"
-#include "app/copy_limit.h"
+#include "reader/copy_limit.h"
 #include "app/main_frame.h"
 #include "app/webview_browser.h"
 #include "controls/scroll_toolbar.h"
 #include "controls/wx_text.h"
 #include "gui_test_env.h"
 #include "panel/left_form.h"
-#include "panel/temp_folder.h"
-#include "app/reading_commands.h"
+#include "reader/temp_folder.h"
+#include "reader/reading_commands.h"
 #include "res/command_ids.h"
 #include "search/keyword_search.h"
 #include "search/result_links.h"
@@ -98,8 +98,8 @@ TEST(EndToEnd, ChoosingAVolumeShowsItsPageInTheBrowser) {
 
     // The first volume of the contents.
     int slot = 1;
-    while (slot < panel->m_model.m_contents.m_nRecordCount && panel->m_model.m_contents.m_records[slot].level != 3) ++slot;
-    ASSERT_LT(slot, panel->m_model.m_contents.m_nRecordCount);
+    while (slot < panel->Session().Contents().m_nRecordCount && panel->Session().Contents().m_records[slot].level != 3) ++slot;
+    ASSERT_LT(slot, panel->Session().Contents().m_nRecordCount);
     wxTreeItemId item;
     std::function<void(wxTreeItemId)> find = [&](wxTreeItemId from) {
         wxTreeItemIdValue cookie;
@@ -129,7 +129,7 @@ TEST(EndToEnd, ChoosingAVolumeShowsItsPageInTheBrowser) {
         20s));
     EXPECT_EQ(ToWx(shownTitle).utf8_string(), title) << "the page file is shown, decoded as UTF-8";
     EXPECT_FALSE(frame->GetBookView()->IsBlank());
-    EXPECT_EQ(frame->m_wndToolBar->m_wndSlider->GetValue(), panel->m_model.m_contents.m_records[slot].curFileName);
+    EXPECT_EQ(frame->m_wndToolBar->m_wndSlider->GetValue(), panel->Session().Contents().m_records[slot].curFileName);
 
     // Select the whole page and copy it from the panel's side: the clipboard
     // holds the selection cut to the limit.
@@ -249,7 +249,7 @@ TEST_F(SampleWindowTest, SearchingListsPagesAndStepsThroughHits) {
     const std::u16string resultFile = (temp.Path() / "windows1.html").u16string();
     ASSERT_TRUE(loaded(resultFile + u"#0000"));
     // The page shown is the result page, its hits anchored from 0000 on.
-    const int anchors = panel->m_model.m_reading.m_nPageHits;
+    const int anchors = panel->Session().Reading().m_nPageHits;
     EXPECT_GE(anchors, 3);
     ASSERT_TRUE(guitest::PumpUntil(
         [&] {
@@ -268,26 +268,26 @@ TEST_F(SampleWindowTest, SearchingListsPagesAndStepsThroughHits) {
     // Over a hundred rows: ">" and the typed page box.
     panel->m_keywordBox.GetWindow()->ChangeValue(wxString::FromUTF8("人"));
     enter();
-    ASSERT_GT(panel->m_model.m_paging.m_nResultPageCount, 1);
+    ASSERT_GT(panel->Session().Paging().PageCount(), 1);
     EXPECT_EQ(panel->m_list->GetItemCount(), 100);
     wxCommandEvent next(wxEVT_BUTTON, res::kIdNextListPage);
     next.SetEventObject(panel->m_btnNext);
     panel->m_btnNext->ProcessWindowEvent(next);
-    EXPECT_EQ(panel->m_model.m_paging.m_nCurResultPage, 2);
+    EXPECT_EQ(panel->Session().Paging().CurrentPage(), 2);
     EXPECT_EQ(panel->m_list->GetItemCount(),
-              static_cast<int>(panel->m_model.m_paging.m_results.size() - 100));
+              static_cast<int>(panel->Session().Paging().Rows().size() - 100));
     panel->m_editPage->ChangeValue("1");
     enter();
-    EXPECT_EQ(panel->m_model.m_paging.m_nCurResultPage, 1);
+    EXPECT_EQ(panel->Session().Paging().CurrentPage(), 1);
     EXPECT_EQ(panel->m_list->GetItemCount(), 100);
 
     // From the last page of 卷一 to the first page of 卷二.
     const wxTreeItemId first = ItemByNames(panel->m_tree, {"集部", "御定全唐詩", "卷一"});
     ASSERT_TRUE(first.IsOk());
     panel->m_tree->SelectItem(first);
-    const ContentsRecord& volume = panel->m_model.m_contents.m_records[panel->SlotOf(first)];
-    panel->m_model.ChooseSliderPage(volume.curFileName + volume.docNo - 1);
-    EXPECT_FALSE(IsReadingCommandEnabled(ReadingCommand::kNextPage, panel->m_model));
+    const ContentsRecord& volume = panel->Session().Contents().m_records[panel->SlotOf(first)];
+    panel->Session().ChooseSliderPage(volume.curFileName + volume.docNo - 1);
+    EXPECT_FALSE(panel->Session().IsEnabled(ReaderCommand::kNextPage));
     command(res::kIdNextVolume);
     EXPECT_EQ(panel->m_tree->GetItemText(panel->m_tree->GetSelection()), wxString::FromUTF8("卷二"));
     const std::u16string pageFile = (temp.Path() / "windows.html").u16string();
@@ -299,7 +299,7 @@ TEST_F(SampleWindowTest, SearchingListsPagesAndStepsThroughHits) {
         },
         20s));
     EXPECT_EQ(frame->m_wndToolBar->m_wndPageEdit->GetValue(),
-              wxString::Format("%u/%d", index.GetPageCount(), panel->m_model.m_reading.m_nCurPage));
+              wxString::Format("%u/%d", index.GetPageCount(), panel->Session().Reading().m_nCurPage));
 
     // Show all twice: the panel goes and comes back at its width.
     const int width = panel->GetSize().x;
@@ -325,7 +325,7 @@ TEST_F(SampleWindowTest, DistributionLinksOpenTheVolumesResultPage) {
     panel->SelectTab(1);
     panel->m_keywordBox.GetWindow()->ChangeValue(wxString::FromUTF8("明月"));
     enter();
-    ASSERT_FALSE(panel->m_model.m_paging.m_results.empty());
+    ASSERT_FALSE(panel->Session().Paging().Rows().empty());
 
     command(res::kIdHitDistribution);
     const std::u16string report = (temp.Path() / "distribution.html").u16string();
@@ -334,7 +334,7 @@ TEST_F(SampleWindowTest, DistributionLinksOpenTheVolumesResultPage) {
     const std::u16string href = script(u"document.querySelector('a[href^=\"vellumine-result:volume/\"]').getAttribute('href')");
     const std::optional<ResultLink> link = ParseResultLink(href);
     ASSERT_TRUE(link) << ToWx(href).utf8_string();
-    const ResultRow* row = panel->m_model.FirstRowOfVolume(link->slot);
+    const ResultRow* row = panel->Session().FirstRowOfVolume(link->slot);
     ASSERT_NE(row, nullptr);
 
     script(u"document.querySelector('a[href^=\"vellumine-result:volume/\"]').click(); 'clicked'");
@@ -344,7 +344,7 @@ TEST_F(SampleWindowTest, DistributionLinksOpenTheVolumesResultPage) {
             return at.ends_with(u"#0000") && at.find(u"windows") != std::u16string::npos;
         },
         20s));
-    EXPECT_GT(panel->m_model.m_reading.m_nPageHits, 0);
+    EXPECT_GT(panel->Session().Reading().m_nPageHits, 0);
     ASSERT_TRUE(guitest::PumpUntil(
         [&] { return script(u"String(document.querySelectorAll('a[name]').length)") != u"0"; }, 20s));
 }

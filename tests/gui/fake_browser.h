@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/browser.h"
+#include "controls/browser.h"
 
 class FakeBrowser : public IBrowser {
 public:

@@ -7,6 +7,7 @@
 #include <wx/evtloop.h>
 
 #include "controls/ui_hooks.h"
+#include "testlib/contents_fixture.h"
 
 namespace guitest {
 
@@ -44,10 +45,7 @@ UiRecorder::~UiRecorder() {
 }
 
 void WriteContents(const testlib::TempDir& dir, const std::vector<ContentsRecord>& records) {
-    std::vector<std::uint8_t> bytes(records.size() * kContentsRecordSize);
-    for (std::size_t i = 0; i < records.size(); ++i)
-        EncodeContentsRecord(records[i], bytes.data() + i * kContentsRecordSize);
-    dir.Write("dwtk.dir", bytes);
+    testlib::WriteContentsFile(dir, records);
 }
 
 std::string PageName(int number) {

@@ -1,51 +1,14 @@
-// The small classes under the windows: copy limit, control layout, split
-// window profile text, contents listing line, private temporary folder.
-#include <sys/stat.h>
-
-#include <fstream>
-
+// The small classes under the windows: control layout and split window
+// profile text.
 #include <gtest/gtest.h>
 
-#include "app/copy_limit.h"
 #include "controls/splitter_profile.h"
-#include "panel/contents_listing.h"
 #include "panel/panel_layout.h"
-#include "panel/temp_folder.h"
 #include "res/command_ids.h"
-#include "testlib/temp_dir.h"
 
 using namespace res;
 
 namespace {
-
-std::u16string Repeat(char16_t c, std::size_t n) { return std::u16string(n, c); }
-std::u16string Repeat(std::u16string_view s, std::size_t n) {
-    std::u16string out;
-    for (std::size_t i = 0; i < n; ++i) out += s;
-    return out;
-}
-
-TEST(CopyLimit, CutsAtWholeCharactersMeasuredAsADoubleByteCodePage) {
-    const std::u16string kanji = u"經";
-    const std::u16string pair = u"\U00020000";  // one character, two UTF-16 units
-    struct Case {
-        const char* what;
-        std::u16string text;
-        std::optional<std::u16string> expected;
-    } cases[] = {
-        {"300 CJK fit", Repeat(kanji, 300), std::nullopt},
-        {"301 CJK keep 300", Repeat(kanji, 301), Repeat(kanji, 300)},
-        {"600 ASCII fit", Repeat(u'a', 600), std::nullopt},
-        {"601 ASCII keep 600", Repeat(u'a', 601), Repeat(u'a', 600)},
-        {"a CJK never split at unit 600", u"a" + Repeat(kanji, 300), u"a" + Repeat(kanji, 299)},
-        {"surrogate pairs never split", Repeat(pair, 301), Repeat(pair, 300)},
-        {"ASCII around pairs fit", u"a" + Repeat(pair, 299) + u"b", std::nullopt},
-        {"ASCII after the limit goes", u"ab" + Repeat(pair, 299) + u"c", u"ab" + Repeat(pair, 299)},
-        {"empty", u"", std::nullopt},
-    };
-    for (const Case& c : cases) EXPECT_EQ(CutToCopyLimit(c.text), c.expected) << c.what;
-    EXPECT_EQ(CodePageUnits(u"a經\U00020000\r\n"), 1u + 2 + 2 + 2);
-}
 
 PanelLayoutInput Input(int w, int h, int tab, int pages = 0, int cur = 0) {
     PanelLayoutInput in;
@@ -128,42 +91,6 @@ TEST(SplitterProfile, FormatsAndParsesTheFourNumbers) {
             << c.text;
     }
     EXPECT_EQ(SplitterProfileKey(0), "Panes_0");
-}
-
-TEST(ContentsListing, LineOfEachLevel) {
-    EXPECT_EQ(ContentsListingLine({u"巻一", 3, 11, 25, 1}),
-              "\t\tname=巻一\tdocID=11\tdocNo=25\tcurFileName=1\n");
-    EXPECT_EQ(ContentsListingLine({u"書", 2, 1, 2, 3}), "\tname=書\tdocID=1\tdocNo=2\tcurFileName=3\n");
-    EXPECT_EQ(ContentsListingLine({u"部", 1, 1, 2, 3}), "name=部\tdocID=1\tdocNo=2\tcurFileName=3\n");
-    EXPECT_EQ(ContentsListingLine({u"x", 7, 0, 0, 0}), "name=x\tdocID=0\tdocNo=0\tcurFileName=0\n");
-}
-
-TEST(TempFolder, PrivateUniqueAndRemovedWithItsFiles) {
-    testlib::TempDir parent;
-    std::filesystem::path first;
-    {
-        CTempFolder a, b;
-        ASSERT_TRUE(a.Create(parent.Path()));
-        ASSERT_TRUE(b.Create(parent.Path()));
-        first = a.Path();
-        EXPECT_NE(a.Path(), b.Path());
-        EXPECT_EQ(a.Path().parent_path(), parent.Path());
-        struct stat st {};
-        ASSERT_EQ(::lstat(a.Path().c_str(), &st), 0);
-        EXPECT_TRUE(S_ISDIR(st.st_mode));
-        EXPECT_EQ(st.st_mode & 0777, 0700u);
-        std::ofstream(a.Path() / "windows.html") << "x";
-        b.Remove();
-        EXPECT_TRUE(b.Path().empty());
-    }
-    EXPECT_FALSE(std::filesystem::exists(first));
-    EXPECT_TRUE(std::filesystem::is_empty(parent.Path()));
-    CTempFolder missing;
-    EXPECT_FALSE(missing.Create(parent.Path() / "no-such-folder"));
-    EXPECT_TRUE(missing.Path().empty());
-    EXPECT_NE(missing.FailureMessage().find(u"no-such-folder"), std::u16string::npos);
-    ASSERT_TRUE(missing.Create(parent.Path()));
-    EXPECT_TRUE(missing.FailureMessage().empty());
 }
 
 }  // namespace

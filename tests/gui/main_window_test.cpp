@@ -10,7 +10,7 @@
 #include <wx/fileconf.h>
 
 #include "app/clipboard_text.h"
-#include "app/command_line.h"
+#include "reader/command_line.h"
 #include "app/main_frame.h"
 #include "controls/scroll_toolbar.h"
 #include "controls/splash_wnd.h"
@@ -19,7 +19,7 @@
 #include "fake_browser.h"
 #include "gui_test_env.h"
 #include "panel/left_form.h"
-#include "panel/temp_folder.h"
+#include "reader/temp_folder.h"
 #include "platform/paths.h"
 #include "search/notifier.h"
 #include "controls/ui_hooks.h"
@@ -193,7 +193,7 @@ TEST_F(MainWindowTest, ThreeRecordsMakeOneCategoryBookAndVolume) {
     EXPECT_EQ(ChildSlots(ItemOfSlot(1)), std::vector<int>{2});
     EXPECT_EQ(ChildSlots(ItemOfSlot(2)), std::vector<int>{3});
     EXPECT_EQ(panel->m_tree->GetItemText(ItemOfSlot(3)), wxString::FromUTF8("巻一"));
-    EXPECT_EQ(panel->m_model.m_contents.m_nRecordCount, 4);
+    EXPECT_EQ(panel->Session().Contents().m_nRecordCount, 4);
     EXPECT_EQ(ReadFile(work.Path() / "dwtk.txt"),
               "name=経部\tdocID=1\tdocNo=3\tcurFileName=1\n"
               "\tname=論語\tdocID=1\tdocNo=3\tcurFileName=1\n"
@@ -211,7 +211,7 @@ TEST_F(MainWindowTest, ASecondCategoryTakesTheBooksThatFollowIt) {
     EXPECT_EQ(ChildSlots(), (std::vector<int>{1, 4}));
     EXPECT_EQ(ChildSlots(ItemOfSlot(4)), std::vector<int>{5});
     EXPECT_EQ(ChildSlots(ItemOfSlot(1)), std::vector<int>{2});
-    EXPECT_EQ(panel->m_model.m_contents.m_nodes[5]->parent, panel->m_model.m_contents.m_nodes[4]);
+    EXPECT_EQ(panel->Session().Contents().m_nodes[5]->parent, panel->Session().Contents().m_nodes[4]);
 }
 
 TEST_F(MainWindowTest, AFirstRecordOfLevelTwoStandsAtTheTop) {
@@ -219,8 +219,8 @@ TEST_F(MainWindowTest, AFirstRecordOfLevelTwoStandsAtTheTop) {
     OpenWindow();
     EXPECT_EQ(ChildSlots(), std::vector<int>{1});
     EXPECT_EQ(ChildSlots(ItemOfSlot(1)), std::vector<int>{2});
-    EXPECT_EQ(panel->m_model.m_contents.m_nodes[1]->parent, nullptr);
-    EXPECT_TRUE(panel->m_model.m_contents.m_pRoot->children.empty());
+    EXPECT_EQ(panel->Session().Contents().m_nodes[1]->parent, nullptr);
+    EXPECT_TRUE(panel->Session().Contents().m_pRoot->children.empty());
 }
 
 TEST_F(MainWindowTest, MissingEmptyAndDamagedContentsFiles) {
@@ -253,7 +253,7 @@ TEST_F(MainWindowTest, MissingEmptyAndDamagedContentsFiles) {
         EXPECT_EQ(ChildSlots(), std::vector<int>{1});
         ASSERT_EQ(ChildSlots(ItemOfSlot(1)), std::vector<int>{2});
         EXPECT_EQ(panel->m_tree->GetItemText(ItemOfSlot(2)), wxString(kContentsNameUnits, 'A'));
-        EXPECT_EQ(panel->m_model.m_contents.m_nRecordCount, 3);
+        EXPECT_EQ(panel->Session().Contents().m_nRecordCount, 3);
         CloseWindow();
     }
     {
@@ -271,10 +271,10 @@ TEST_F(MainWindowTest, ChoosingABookSetsTheRangeOnly) {
     WriteStandardContents();
     OpenWindow();
     panel->m_tree->SelectItem(ItemOfSlot(2));
-    EXPECT_EQ(panel->m_model.m_search.m_nScopeRecord, 2);
-    EXPECT_EQ(panel->m_model.m_search.m_strScopePath, u"経部\\論語");
+    EXPECT_EQ(panel->Session().Form().ScopeRecord(), 2);
+    EXPECT_EQ(panel->Session().Form().ScopePath(), u"経部\\論語");
     EXPECT_EQ(panel->m_ctlScopePath->GetLabel(), wxString::FromUTF8("経部\\論語"));
-    EXPECT_EQ(panel->m_model.m_reading.m_nCurRecord, 0);
+    EXPECT_EQ(panel->Session().Reading().m_nCurRecord, 0);
     EXPECT_EQ(browser->navigations.size(), 1u);  // only the blank page
     EXPECT_TRUE(toolbar->m_wndPageEdit->GetValue().empty());
 }
@@ -283,10 +283,10 @@ TEST_F(MainWindowTest, ChoosingAVolumeShowsItsFirstPage) {
     WriteStandardContents();
     OpenWindow();
     panel->m_tree->SelectItem(ItemOfSlot(3));
-    EXPECT_EQ(panel->m_model.m_search.m_nScopeRecord, 3);
-    EXPECT_EQ(panel->m_model.m_search.m_strScopePath, u"経部\\論語\\巻一");
-    EXPECT_EQ(panel->m_model.m_reading.m_nCurRecord, 3);
-    EXPECT_EQ(panel->m_model.m_reading.m_nCurPage, 101);
+    EXPECT_EQ(panel->Session().Form().ScopeRecord(), 3);
+    EXPECT_EQ(panel->Session().Form().ScopePath(), u"経部\\論語\\巻一");
+    EXPECT_EQ(panel->Session().Reading().m_nCurRecord, 3);
+    EXPECT_EQ(panel->Session().Reading().m_nCurPage, 101);
     ASSERT_EQ(browser->navigations.size(), 2u);
     EXPECT_EQ(browser->navigations[1], (temp.Path() / "windows.html").u16string());
     EXPECT_EQ(ReadFile(temp.Path() / "windows.html"), PageText(101));
@@ -307,12 +307,17 @@ TEST_F(MainWindowTest, ShowPageWritesTheAskedPageOrSaysWhyNot) {
     OpenWindow();
     panel->ShowPage(3, false, 107);
     EXPECT_EQ(ReadFile(temp.Path() / "windows.html"), PageText(107));
-    EXPECT_EQ(panel->m_model.m_reading.m_nCurRecord, 0);  // callers set the current volume
+    EXPECT_EQ(panel->Session().Reading().m_nCurRecord, 0);  // callers set the current volume
 
     // A closed data set has no pages: a short page says so, never a blank
     // view. A slot that does not exist shows nothing.
     const std::size_t shown = browser->navigations.size();
-    panel->m_model.m_index.Close();
+    {
+        guitest::UiRecorder recorder;  // the failed open's message
+        std::filesystem::remove(data.Path() / "Index-idx.h");
+        panel->Session().ChooseTextPart(TextPart::kFullText);
+        ASSERT_FALSE(panel->Session().Index().IsOpen());
+    }
     panel->ShowPage(3, true, 1);
     EXPECT_NE(ReadFile(temp.Path() / "windows.html").find("データが開かれていません。"), std::string::npos);
     EXPECT_EQ(browser->navigations.size(), shown + 1);
@@ -325,12 +330,12 @@ TEST_F(MainWindowTest, ReleasingTheSliderShowsThatPage) {
     OpenWindow();
     ReleaseSlider(0);  // no volume yet: nothing happens
     EXPECT_EQ(browser->navigations.size(), 1u);
-    EXPECT_EQ(panel->m_model.m_reading.m_nCurPage, 0);
+    EXPECT_EQ(panel->Session().Reading().m_nCurPage, 0);
 
     panel->m_tree->SelectItem(ItemOfSlot(3));
     ReleaseSlider(137);
     EXPECT_EQ(ReadFile(temp.Path() / "windows.html"), PageText(137));
-    EXPECT_EQ(panel->m_model.m_reading.m_nCurPage, 137);
+    EXPECT_EQ(panel->Session().Reading().m_nCurPage, 137);
     EXPECT_EQ(toolbar->m_wndPageEdit->GetValue(), "150/137");
     EXPECT_EQ(browser->navigations.size(), 3u);
 }
@@ -340,7 +345,7 @@ TEST_F(MainWindowTest, AOnePageVolumeKeepsTheSliderInside) {
     OpenWindow();
     panel->m_tree->SelectItem(ItemOfSlot(3));
     ReleaseSlider(102);  // the toolkit widens 101..101 to 101..102
-    EXPECT_EQ(panel->m_model.m_reading.m_nCurPage, 101);
+    EXPECT_EQ(panel->Session().Reading().m_nCurPage, 101);
     EXPECT_EQ(ReadFile(temp.Path() / "windows.html"), PageText(101));
     EXPECT_EQ(toolbar->m_wndSlider->GetValue(), 101);
     EXPECT_EQ(toolbar->m_wndPageEdit->GetValue(), "150/101");
@@ -372,8 +377,8 @@ TEST_F(MainWindowTest, KeyboardReachesTheTabsThePageAndTheTextPartRadios) {
     fullText->ProcessWindowEvent(click);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.messages[0].StartsWith(wxString::FromUTF8("データを開けませんでした。\n")));
-    EXPECT_FALSE(panel->m_model.m_index.IsOpen());
-    EXPECT_EQ(panel->m_model.m_search.m_nTextPart, 0);
+    EXPECT_FALSE(panel->Session().Index().IsOpen());
+    EXPECT_EQ(panel->Session().Form().TextPartScope(), 0);
 }
 
 TEST_F(MainWindowTest, BlankViewRefusesControlAndShowsNoMenu) {
@@ -422,8 +427,8 @@ TEST_F(MainWindowTest, CommandsWaitForAPageAndFollowTheirRules) {
     // click) does nothing.
     Command(kIdPrevPage);
     Command(kIdPrevVolume);
-    EXPECT_EQ(panel->m_model.m_reading.m_nCurPage, 101);
-    EXPECT_EQ(panel->m_model.m_reading.m_nCurRecord, 3);
+    EXPECT_EQ(panel->Session().Reading().m_nCurPage, 101);
+    EXPECT_EQ(panel->Session().Reading().m_nCurRecord, 3);
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -447,21 +452,21 @@ TEST_F(MainWindowTest, PageAndVolumeCommandsMoveTheSliderTheBoxAndTheTree) {
     // The next volume of the same book: the tree follows.
     Command(kIdNextVolume);
     EXPECT_EQ(panel->SlotOf(panel->m_tree->GetSelection()), 4);
-    EXPECT_EQ(panel->m_model.m_reading.m_nCurRecord, 4);
+    EXPECT_EQ(panel->Session().Reading().m_nCurRecord, 4);
     EXPECT_EQ(toolbar->m_wndSlider->GetMin(), 121);
     EXPECT_EQ(toolbar->m_wndSlider->GetMax(), 140);
     EXPECT_EQ(toolbar->m_wndPageEdit->GetValue(), "150/121");
-    EXPECT_EQ(panel->m_model.m_search.m_strScopePath, u"経部\\論語\\巻二");
+    EXPECT_EQ(panel->Session().Form().ScopePath(), u"経部\\論語\\巻二");
     // Into the next category: the volume is shown, the tree goes to the
     // first category (only the search range follows it).
     Command(kIdNextVolume);
-    EXPECT_EQ(panel->m_model.m_reading.m_nCurRecord, 7);
+    EXPECT_EQ(panel->Session().Reading().m_nCurRecord, 7);
     EXPECT_EQ(ReadFile(temp.Path() / "windows.html"), PageText(1) + "#");
     EXPECT_EQ(panel->SlotOf(panel->m_tree->GetSelection()), 1);
-    EXPECT_EQ(panel->m_model.m_search.m_nScopeRecord, 1);
+    EXPECT_EQ(panel->Session().Form().ScopeRecord(), 1);
     EXPECT_FALSE(Enabled(kIdNextVolume));
     Command(kIdPrevVolume);
-    EXPECT_EQ(panel->m_model.m_reading.m_nCurRecord, 4);
+    EXPECT_EQ(panel->Session().Reading().m_nCurRecord, 4);
     EXPECT_EQ(panel->SlotOf(panel->m_tree->GetSelection()), 5);  // the last category
 }
 
@@ -688,11 +693,11 @@ TEST_F(PanelSearchTest, ResultsListAHundredRowsAPageAndPageWithTheRow) {
     // Enter with several list pages goes to the typed one.
     panel->m_editPage->ChangeValue("2");
     PressEnter();
-    EXPECT_EQ(panel->m_model.m_paging.m_nCurResultPage, 2);
+    EXPECT_EQ(panel->Session().Paging().CurrentPage(), 2);
     panel->m_editPage->ChangeValue("4");
     PressEnter();
     EXPECT_EQ(panel->m_editPage->GetValue(), "2");
-    EXPECT_EQ(panel->m_model.m_paging.m_nCurResultPage, 2);
+    EXPECT_EQ(panel->Session().Paging().CurrentPage(), 2);
 
     // Choosing a row shows its page with the hits marked, at the first hit;
     // F3 and Alt+F3 step through them.
@@ -734,7 +739,7 @@ TEST_F(PanelSearchTest, FewResultsEmptyKeywordsAndTheHeader) {
     Search("春風");
     Search("");
     EXPECT_EQ(ui.messages, std::vector<wxString>{wxString::FromUTF8("何かキーワードを入力して検索をして下さい。")});
-    EXPECT_EQ(panel->m_model.m_search.m_strKeyword, u"春風");
+    EXPECT_EQ(panel->Session().Form().Keyword(), u"春風");
     EXPECT_EQ(panel->m_list->GetItemCount(), 1);
     EXPECT_EQ(Summary(), wxString::FromUTF8("全部で 1 頁で、1 箇所でした。"));
 
@@ -787,7 +792,7 @@ TEST_F(PanelSearchTest, PastSearchesComeBackWithUpAndDownAndLiveInTheProfile) {
     EXPECT_EQ(config->Read("/History/00"), wxString::FromUTF8("1\t0\t0\t明月"));
     CloseWindow();
     OpenWindow(false);
-    EXPECT_EQ(panel->m_model.m_history.Entries().size(), 2u);
+    EXPECT_EQ(panel->Session().History().Entries().size(), 2u);
 }
 
 TEST_F(PanelSearchTest, DistributionPageAndItsLinksAndHitsInContextOnARow) {
@@ -808,9 +813,9 @@ TEST_F(PanelSearchTest, DistributionPageAndItsLinksAndHitsInContextOnARow) {
     EXPECT_TRUE(browser->FollowLink(u"vellumine-result:volume/3"));
     guitest::Pump();
     EXPECT_EQ(browser->navigations.back(), platform::PathToU16(temp.Path() / "windows1.html") + u"#0000");
-    ASSERT_NE(panel->m_model.FirstRowOfVolume(3), nullptr);
-    EXPECT_EQ(panel->m_model.FirstRowOfVolume(3), &panel->m_model.m_paging.m_results[0]);
-    EXPECT_EQ(panel->m_model.FirstRowOfVolume(2), nullptr);  // a book, not a volume
+    ASSERT_NE(panel->Session().FirstRowOfVolume(3), nullptr);
+    EXPECT_EQ(panel->Session().FirstRowOfVolume(3), &panel->Session().Paging().Rows()[0]);
+    EXPECT_EQ(panel->Session().FirstRowOfVolume(2), nullptr);  // a book, not a volume
     EXPECT_TRUE(browser->FollowLink(u"vellumine-result:order/contents"));
     guitest::Pump();
     EXPECT_EQ(browser->navigations.back(), report);
@@ -822,7 +827,7 @@ TEST_F(PanelSearchTest, DistributionPageAndItsLinksAndHitsInContextOnARow) {
     EXPECT_FALSE(browser->FollowLink(u"file:///elsewhere.html"));
 
     // A row's tooltip: its hits in context, made when the pointer reaches it.
-    const std::vector<HitSnippet> hits = panel->m_model.HitsInContext(1, 12, 3);
+    const std::vector<HitSnippet> hits = panel->Session().HitsInContext(1, 12, 3);
     ASSERT_EQ(hits.size(), 3u);
     EXPECT_EQ(hits[0].hit, u"明月");
     EXPECT_EQ(hits[1].left, u"明月");

@@ -4,12 +4,9 @@ add_executable(gui_tests
   gui/gui_test_env.cpp
   gui/fake_browser.cpp
   gui/logic_test.cpp
-  gui/reading_logic_test.cpp
   gui/main_window_test.cpp
   gui/looks_test.cpp
   gui/looks_window_test.cpp
-  gui/search_history_test.cpp
-  gui/command_line_test.cpp
   gui/movie_player_test.cpp
   gui/splash_test.cpp
   search/mini_data_set.cpp

@@ -6,6 +6,13 @@
 
 namespace testlib {
 
+void WriteContentsFile(const TempDir& dir, const std::vector<ContentsRecord>& records) {
+    std::vector<std::uint8_t> bytes(records.size() * kContentsRecordSize);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        EncodeContentsRecord(records[i], bytes.data() + i * kContentsRecordSize);
+    dir.Write("dwtk.dir", bytes);
+}
+
 CContents LoadContents(const std::vector<ContentsEntry>& entries) {
     std::vector<std::uint8_t> bytes;
     for (const ContentsEntry& e : entries) {

@@ -14,6 +14,11 @@ struct ContentsEntry {
     int level, docID, docNo, first;
 };
 
+class TempDir;
+
+// Writes `records` as dir/dwtk.dir, in this order (slot 1 first).
+void WriteContentsFile(const TempDir& dir, const std::vector<ContentsRecord>& records);
+
 // The contents of `entries`, in this order (slot 1 first); a load failure
 // fails the calling test.
 CContents LoadContents(const std::vector<ContentsEntry>& entries);

@@ -1,9 +1,9 @@
-#include "panel/search_form.h"
+#include "reader/search_form.h"
 
 #include <string>
 
-#include "panel/reading_state.h"
-#include "panel/result_paging.h"
+#include "reader/reading_state.h"
+#include "reader/result_paging.h"
 #include "platform/utf8.h"
 #include "search/contents.h"
 #include "search/index.h"
@@ -62,7 +62,7 @@ SearchFormOutcome CSearchForm::RunSearch(const SearchFormInput& input, CIndex& i
     request.variants = m_bVariants;
     // The rows of the last search give their memory to the new ones.
     SearchResults results;
-    results.rows.swap(paging.m_results);
+    results.rows = paging.TakeRows();
     RunKeywordSearch(index, request, range ? nullptr : &contents, range, RowOrder::kByPageNumber, results);
     outcome.accepted = results.accepted;
     outcome.keyword = request.keyword;

@@ -1,4 +1,4 @@
-// The files through which the panel hands pages to the reading view, all
+// The files through which the reading session hands pages to the reading view, all
 // in the process's private temporary folder: windows.html for pages read
 // from the contents, windows1.html and windows2.html taken in turn for
 // result pages (the browser shows a rewritten file at a new anchor with its

@@ -1,4 +1,4 @@
-#include "panel/contents_listing.h"
+#include "reader/contents_listing.h"
 
 #include <vector>
 

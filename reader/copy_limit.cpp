@@ -1,4 +1,4 @@
-#include "app/copy_limit.h"
+#include "reader/copy_limit.h"
 
 #include "platform/unicode.h"
 

@@ -1,7 +1,6 @@
 // What the reader is looking at: the volume and page shown from the
-// contents, and the hits of the result page last shown. The panel keeps it;
-// the reading commands, the page slider and the result list read and change
-// it (reading_commands.h, result_paging.h).
+// contents, and the hits of the result page last shown. The reading session
+// keeps it and changes it; the windows read it to redraw.
 #pragma once
 
 #include <cstdint>

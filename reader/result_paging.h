@@ -1,6 +1,6 @@
 // The result list's paging: the rows of the last search, 100 to a list page,
 // the list page on display, and what the paging row ("<", page box, "/N",
-// ">") shows. No window: the panel fills its list and controls from here.
+// ">") shows. No window: the panel fills its list and controls from it.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +51,15 @@ public:
     };
     TypedPage GoToTypedPage(std::u16string_view text);
 
+    // The rows of the last search, and the list pages they fill.
+    const ResultRows& Rows() const { return m_results; }
+    int PageCount() const { return m_nResultPageCount; }
+    // The list page on display, from 1 (0 without rows).
+    int CurrentPage() const { return m_nCurResultPage; }
+    // Gives the rows' memory to a new search, leaving no rows.
+    ResultRows TakeRows();
+
+private:
     ResultRows m_results;
     int m_nResultPageCount = 0;
     int m_nCurResultPage = 0;

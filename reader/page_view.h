@@ -1,4 +1,4 @@
-// The reading view as the panel sees it: a place to navigate to a page file.
+// The reading view as the session sees it: a place to navigate to a page file.
 // The main frame's reading view implements it; tests record the URLs.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "panel/result_paging.h"
+#include "reader/result_paging.h"
 
 #include <algorithm>
 #include <limits>
@@ -25,6 +25,12 @@ void CResultPaging::SetResults(ResultRows rows) {
     m_results = std::move(rows);
     m_nResultPageCount = ListPageCount(m_results.size());
     m_nCurResultPage = m_nResultPageCount > 0 ? 1 : 0;
+}
+
+ResultRows CResultPaging::TakeRows() {
+    ResultRows rows = std::move(m_results);
+    SetResults({});
+    return rows;
 }
 
 std::vector<SearchNodeTag> CResultPaging::VisibleRows() const {

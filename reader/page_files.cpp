@@ -1,4 +1,4 @@
-#include "panel/page_files.h"
+#include "reader/page_files.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The desktop program's command line: switches, the data folder, a
 // document's name, help and usage errors.
-#include "app/command_line.h"
+#include "reader/command_line.h"
 
 #include <gtest/gtest.h>
 

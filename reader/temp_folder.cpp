@@ -1,4 +1,4 @@
-#include "panel/temp_folder.h"
+#include "reader/temp_folder.h"
 
 #include <cerrno>
 #include <cstring>

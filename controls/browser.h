@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "panel/keyword_box_value.h"
+#include "reader/keyword_box_value.h"
 
 class wxWindow;
 

@@ -1,4 +1,4 @@
-#include "panel/notice_page.h"
+#include "reader/notice_page.h"
 
 #include <utf8.h>
 

@@ -1,9 +1,11 @@
-#include "panel/panel_model.h"
+#include "reader/reading_session.h"
 
 #include <cstdio>
+#include <ostream>
 #include <vector>
 
-#include "panel/notice_page.h"
+#include "reader/contents_listing.h"
+#include "reader/notice_page.h"
 #include "platform/paths.h"
 #include "platform/utf8.h"
 #include "search/distribution_page.h"
@@ -11,14 +13,18 @@
 #include "search/notifier.h"
 #include "search/result_links.h"
 
-CPanelModel::CPanelModel(const std::filesystem::path& dataDir, const std::filesystem::path& tempDir)
+CReadingSession::CReadingSession(const std::filesystem::path& dataDir, const std::filesystem::path& tempDir)
     : m_dataDir(dataDir), m_files(tempDir) {
     OpenTextPart(m_index, platform::PathToU16(dataDir), TextPart::kFullText);
 }
 
-CPanelModel::~CPanelModel() { m_index.Close(); }
+CReadingSession::~CReadingSession() { m_index.Close(); }
 
-bool CPanelModel::LoadContents() {
+void CReadingSession::Navigate(const std::u16string& url) {
+    if (m_pView) m_pView->Navigate2(url);
+}
+
+bool CReadingSession::LoadContents() {
     // The ranges are cut to the open text store, so that no slot can send a
     // page index outside it (or past 32 bits) to FindPage.
     // An open data set's own contents file: the one of the same build as
@@ -28,18 +34,22 @@ bool CPanelModel::LoadContents() {
     return m_contents.Load(m_dataDir / "dwtk.dir");
 }
 
-std::u16string CPanelModel::ContentsDamageMessage() const {
+std::u16string CReadingSession::ContentsDamageMessage() const {
     if (!m_contents.Damage().Any()) return {};
     return u"目録ファイル「" + platform::PathToU16(m_dataDir / "dwtk.dir") + u"」は壊れています。" +
            DescribeContentsDamage(m_contents.Damage()) + u"読めた項目だけを目録に示します。";
 }
 
-const ContentsRecord* CPanelModel::RecordOf(int slot) const {
+void CReadingSession::WriteContentsListing(std::ostream& out) const {
+    for (int slot = 1; slot < m_contents.m_nRecordCount; ++slot) out << ContentsListingLine(m_contents.m_records[slot]);
+}
+
+const ContentsRecord* CReadingSession::RecordOf(int slot) const {
     if (slot <= 0 || slot >= m_contents.m_nRecordCount) return nullptr;
     return &m_contents.m_records[slot];
 }
 
-bool CPanelModel::ShowPage(int nRecord, bool bFromFirstPage, int nPage) {
+bool CReadingSession::ShowPage(int nRecord, bool bFromFirstPage, int nPage) {
     const ContentsRecord* record = RecordOf(nRecord);
     if (!record || !m_files.HasFolder()) return false;
     if (!m_index.IsOpen()) {
@@ -70,16 +80,29 @@ bool CPanelModel::ShowPage(int nRecord, bool bFromFirstPage, int nPage) {
         return false;
     }
     if (!m_files.Write(m_files.m_strPageFile, page)) return false;
-    if (m_pView) m_pView->Navigate2(platform::PathToU16(m_files.m_strPageFile));
+    Navigate(platform::PathToU16(m_files.m_strPageFile));
     return true;
 }
 
-void CPanelModel::ShowNotice(const std::filesystem::path& file, const std::u16string& text) {
-    if (m_files.Write(file, NoticePage(u"この頁は表示できません", text)) && m_pView)
-        m_pView->Navigate2(platform::PathToU16(file));
+void CReadingSession::ShowNotice(const std::filesystem::path& file, const std::u16string& text) {
+    if (m_files.Write(file, NoticePage(u"この頁は表示できません", text))) Navigate(platform::PathToU16(file));
 }
 
-bool CPanelModel::SelectVolume(int slot) {
+std::optional<PageRange> CReadingSession::CurrentPages() const {
+    const ContentsRecord* volume = RecordOf(m_reading.m_nCurRecord);
+    if (!volume) return std::nullopt;
+    return PagesOf(*volume);
+}
+
+ReaderChanges CReadingSession::ChooseContentsItem(int slot, const std::u16string& path, bool leaf) {
+    if (!RecordOf(slot)) return {};
+    m_search.ChooseRange(slot, path);
+    if (!leaf) return ReaderChange::kRange;
+    SelectVolume(slot);
+    return ReaderChange::kRange | ReaderChange::kVolume | ReaderChange::kPosition | ReaderChange::kView;
+}
+
+bool CReadingSession::SelectVolume(int slot) {
     const ContentsRecord* record = RecordOf(slot);
     if (!record) return false;
     m_reading.m_nCurRecord = slot;
@@ -88,7 +111,7 @@ bool CPanelModel::SelectVolume(int slot) {
     return true;
 }
 
-std::optional<int> CPanelModel::ChooseSliderPage(int position) {
+std::optional<int> CReadingSession::ChooseSliderPage(int position) {
     const ContentsRecord* record = RecordOf(m_reading.m_nCurRecord);
     if (!record) return std::nullopt;
     const int page = ClampToVolume(*record, position);
@@ -97,12 +120,12 @@ std::optional<int> CPanelModel::ChooseSliderPage(int position) {
     return page;
 }
 
-bool CPanelModel::ShowResultPage(std::int32_t record) {
+bool CReadingSession::ShowResultPage(std::int32_t record) {
     const std::filesystem::path target = m_files.NextResultFile();
     if (target.empty()) return false;
     std::vector<std::uint8_t> page;
-    const int hits = m_index.GetHitPage(record, page, m_search.m_strKeyword, m_search.m_nTextPart,
-                                        m_search.m_bVariants);
+    const int hits = m_index.GetHitPage(record, page, m_search.Keyword(), m_search.TextPartScope(),
+                                        m_search.Variants());
     // A page that cannot be read comes back empty: say why instead.
     if (page.empty()) {
         const std::u16string why = m_index.IsOpen()
@@ -114,31 +137,31 @@ bool CPanelModel::ShowResultPage(std::int32_t record) {
     m_reading.m_nPageHits = hits;
     m_reading.m_nCurHit = 0;
     m_reading.m_strResultFile = platform::PathToU16(target);
-    if (m_pView) m_pView->Navigate2(m_reading.m_strResultFile + HitAnchor(0));
+    Navigate(m_reading.m_strResultFile + HitAnchor(0));
     m_files.FlipResultFile();
     return true;
 }
 
-bool CPanelModel::ShowDistribution(GroupOrder order) {
-    const ResultRows& rows = m_paging.m_results;
+bool CReadingSession::ShowDistribution(GroupOrder order) {
+    const ResultRows& rows = m_paging.Rows();
     if (rows.empty()) return false;
     const HitDistribution distribution = DistributeHits(std::span<const ResultRow>(rows.data(), rows.size()), m_contents, order);
-    const std::vector<std::uint8_t> page = ComposeDistributionPage(distribution, m_search.m_strKeyword, order);
+    const std::vector<std::uint8_t> page = ComposeDistributionPage(distribution, m_search.Keyword(), order);
     if (!m_files.Write(m_files.m_strDistributionFile, page)) return false;
-    if (m_pView) m_pView->Navigate2(platform::PathToU16(m_files.m_strDistributionFile));
+    Navigate(platform::PathToU16(m_files.m_strDistributionFile));
     return true;
 }
 
-const ResultRow* CPanelModel::FirstRowOfVolume(int slot) const {
+const ResultRow* CReadingSession::FirstRowOfVolume(int slot) const {
     if (slot <= 0 || static_cast<std::size_t>(slot) >= m_contents.m_nodes.size()) return nullptr;
     const ContentsNodeTag* volume = m_contents.m_nodes[slot];
     if (!volume) return nullptr;
-    for (const ResultRow& row : m_paging.m_results)
+    for (const ResultRow& row : m_paging.Rows())
         if (row.place.volume == volume) return &row;
     return nullptr;
 }
 
-bool CPanelModel::FollowResultLink(const std::u16string& url) {
+bool CReadingSession::FollowResultLink(const std::u16string& url) {
     if (!HasResultLinkScheme(url)) return false;
     const std::optional<ResultLink> link = ParseResultLink(url);
     if (!link) return true;
@@ -150,21 +173,23 @@ bool CPanelModel::FollowResultLink(const std::u16string& url) {
     return true;
 }
 
-std::vector<HitSnippet> CPanelModel::HitsInContext(std::int32_t record, std::size_t contextChars, std::size_t maxHits) {
-    const TextPart part = TextPartOfScope(m_search.m_nTextPart).value_or(TextPart::kFullText);
-    return GetHitsInContext(m_index, record, m_search.m_strKeyword, part, m_search.m_bVariants, contextChars, maxHits);
+std::vector<HitSnippet> CReadingSession::HitsInContext(std::int32_t record, std::size_t contextChars, std::size_t maxHits) {
+    const TextPart part = TextPartOfScope(m_search.TextPartScope()).value_or(TextPart::kFullText);
+    return GetHitsInContext(m_index, record, m_search.Keyword(), part, m_search.Variants(), contextChars, maxHits);
 }
 
-void CPanelModel::ShowCurrentHit() {
-    if (m_pView && !m_reading.m_strResultFile.empty())
-        m_pView->Navigate2(m_reading.m_strResultFile + HitAnchor(m_reading.m_nCurHit));
+void CReadingSession::ShowCurrentHit() {
+    if (!m_reading.m_strResultFile.empty()) Navigate(m_reading.m_strResultFile + HitAnchor(m_reading.m_nCurHit));
 }
 
-SearchFormOutcome CPanelModel::RunSearch(const SearchFormInput& input) {
-    return m_search.RunSearch(input, m_index, m_contents, m_paging, m_reading);
+SearchFormOutcome CReadingSession::Search(const SearchFormInput& input) {
+    SearchFormOutcome outcome = m_search.RunSearch(input, m_index, m_contents, m_paging, m_reading);
+    if (outcome.kind == SearchFormOutcome::Kind::kSearched && outcome.accepted)
+        m_history.Remember({outcome.keyword, input.matchMode, input.scopeRadio, input.variants});
+    return outcome;
 }
 
-void CPanelModel::ChooseTextPart(TextPart part) {
+void CReadingSession::ChooseTextPart(TextPart part) {
     m_search.ChooseTextPart(part, m_index, platform::PathToU16(m_dataDir));
     // The index is opened anew, the contents tree is not: after a rebuild in
     // place their pages would no longer agree. Said once per generation.

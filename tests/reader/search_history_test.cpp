@@ -2,7 +2,7 @@
 // and Down, and the profile values.
 #include <gtest/gtest.h>
 
-#include "panel/search_history.h"
+#include "reader/search_history.h"
 
 namespace {
 

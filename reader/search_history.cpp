@@ -1,4 +1,4 @@
-#include "panel/search_history.h"
+#include "reader/search_history.h"
 
 #include <algorithm>
 

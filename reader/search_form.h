@@ -7,8 +7,9 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
-#include "panel/keyword_box_value.h"
+#include "reader/keyword_box_value.h"
 #include "search/text_part.h"
 
 class CContents;
@@ -64,11 +65,30 @@ public:
     // U+3000 -> U+0020 in place; returns the length.
     static std::size_t NormalizeKeyword(std::u16string& keyword);
 
-    std::u16string m_strKeyword;  // the last search's keyword, as the engine left it
+    // A contents item chosen: slot `slot` is the search range from now on,
+    // named `path`.
+    void ChooseRange(int slot, std::u16string path) {
+        m_nScopeRecord = static_cast<std::uint16_t>(slot);
+        m_strScopePath = std::move(path);
+    }
+
+    // The last search's keyword, as the engine left it.
+    const std::u16string& Keyword() const { return m_strKeyword; }
+    int MatchMode() const { return m_nMatchMode; }    // "and" 0, "or" 1
+    int ScopeRadio() const { return m_nScopeRadio; }  // the text-part radio of the last search
+    bool Variants() const { return m_bVariants; }
+    // ScopeOf the part the last radio click chose.
+    int TextPartScope() const { return m_nTextPart; }
+    // The contents slot of the search range (0: none) and its name.
+    int ScopeRecord() const { return m_nScopeRecord; }
+    const std::u16string& ScopePath() const { return m_strScopePath; }
+
+private:
+    std::u16string m_strKeyword;
     int m_nMatchMode = 0;
     int m_nScopeRadio = 0;
     bool m_bVariants = true;
-    int m_nTextPart = 0;  // ScopeOf the part the last radio click chose
-    std::uint16_t m_nScopeRecord = 1;  // contents slot of the search range
+    int m_nTextPart = 0;
+    std::uint16_t m_nScopeRecord = 1;
     std::u16string m_strScopePath = u"ｾｭ";
 };

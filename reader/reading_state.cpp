@@ -1,4 +1,4 @@
-#include "panel/reading_state.h"
+#include "reader/reading_state.h"
 
 #include <algorithm>
 #include <string>

@@ -1,0 +1,14 @@
+target_sources(vellumine_reader PRIVATE
+  reader/command_line.cpp
+  reader/contents_listing.cpp
+  reader/copy_limit.cpp
+  reader/notice_page.cpp
+  reader/page_files.cpp
+  reader/reading_commands.cpp
+  reader/reading_session.cpp
+  reader/reading_state.cpp
+  reader/result_paging.cpp
+  reader/search_form.cpp
+  reader/search_history.cpp
+  reader/temp_folder.cpp
+)

@@ -1,0 +1,9 @@
+# The reading session and its parts: no toolkit, no display.
+vellumine_test(reader_tests
+  reader/command_line_test.cpp
+  reader/reading_session_test.cpp
+  reader/search_history_test.cpp
+  reader/small_parts_test.cpp
+  search/mini_data_set.cpp
+)
+target_link_libraries(reader_tests PRIVATE vellumine_reader)
