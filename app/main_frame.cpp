@@ -39,7 +39,7 @@ CMainFrame::CMainFrame(const std::filesystem::path& dataDir, const std::filesyst
     SetIcons(AppIcons());
     SetMenuBar(CreateMainMenu());
     SetAcceleratorTable(CreateAccelerators());
-    OnCreateClient(dataDir, tempDir, makeBrowser);
+    OnCreateClient(makeBrowser);
     // The bar along the top, the two panes below it.
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_wndToolBar, 0, wxEXPAND);
@@ -71,8 +71,7 @@ CMainFrame::~CMainFrame() {
     wxExecute(argv, wxEXEC_ASYNC);
 }
 
-void CMainFrame::OnCreateClient(const std::filesystem::path& dataDir, const std::filesystem::path& tempDir,
-                                const CBookView::BrowserFactory& makeBrowser) {
+void CMainFrame::OnCreateClient(const CBookView::BrowserFactory& makeBrowser) {
     m_wndSplitter = new ST_SplitterWnd(0);
     m_wndSplitter->Create(
         this, [&](wxWindow* parent) { return m_pLeftForm = new CLeftForm(parent, *m_pSession); },

@@ -40,8 +40,7 @@ public:
     CSCrollToolBar* m_wndToolBar = nullptr;
 
 private:
-    void OnCreateClient(const std::filesystem::path& dataDir, const std::filesystem::path& tempDir,
-                        const CBookView::BrowserFactory& makeBrowser);
+    void OnCreateClient(const CBookView::BrowserFactory& makeBrowser);
     void BindCommands();
     // Runs a command of the reading session if it is enabled, and shows
     // what it changed.

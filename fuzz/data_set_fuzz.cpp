@@ -25,7 +25,7 @@
 #include "search/index.h"
 #include "search/notifier.h"
 #include "search/posting_format.h"
-#include "search/text_part.h"
+#include "store/text_part.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "fuzz/fuzz_target.h"
 #include "fuzz/sample_data_set.h"
 #include "search/index.h"
-#include "search/text_part.h"
+#include "store/text_part.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ struct Fixture {
     CIndex index;
     Fixture() {
         fuzzing::WriteSampleDataSet(dir);
-        FUZZ_CHECK(index.Open(dir.U16(), u"Index", CIndex::kFullText));
+        FUZZ_CHECK(index.Open(dir.U16(), u"Index", FileSetOf(TextPart::kFullText)));
         index.LoadVariants(dir.U16());
     }
 };

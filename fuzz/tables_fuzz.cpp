@@ -25,6 +25,7 @@
 #include "search/posting_format.h"
 #include "search/result_rows.h"
 #include "search/variant_spelling.h"
+#include "store/text_part.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ struct Fixture {
     CIndex index;
     Fixture() {
         fuzzing::WriteSampleDataSet(data);
-        FUZZ_CHECK(index.Open(data.U16(), u"Index", CIndex::kFullText));
+        FUZZ_CHECK(index.Open(data.U16(), u"Index", FileSetOf(TextPart::kFullText)));
     }
 };
 

@@ -124,7 +124,7 @@ bool CReadingSession::ShowResultPage(std::int32_t record) {
     const std::filesystem::path target = m_files.NextResultFile();
     if (target.empty()) return false;
     std::vector<std::uint8_t> page;
-    const int hits = m_index.GetHitPage(record, page, m_search.Keyword(), m_search.TextPartScope(),
+    const int hits = m_index.GetHitPage(record, page, m_search.Keyword(), ScopeOf(m_search.Part()),
                                         m_search.Variants());
     // A page that cannot be read comes back empty: say why instead.
     if (page.empty()) {
@@ -174,8 +174,7 @@ bool CReadingSession::FollowResultLink(const std::u16string& url) {
 }
 
 std::vector<HitSnippet> CReadingSession::HitsInContext(std::int32_t record, std::size_t contextChars, std::size_t maxHits) {
-    const TextPart part = TextPartOfScope(m_search.TextPartScope()).value_or(TextPart::kFullText);
-    return GetHitsInContext(m_index, record, m_search.Keyword(), part, m_search.Variants(), contextChars, maxHits);
+    return GetHitsInContext(m_index, record, m_search.Keyword(), m_search.Part(), m_search.Variants(), contextChars, maxHits);
 }
 
 void CReadingSession::ShowCurrentHit() {

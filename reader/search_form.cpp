@@ -76,5 +76,5 @@ SearchFormOutcome CSearchForm::RunSearch(const SearchFormInput& input, CIndex& i
 void CSearchForm::ChooseTextPart(TextPart part, CIndex& index, const std::u16string& folder) {
     index.Close();
     OpenTextPart(index, folder, part);
-    m_nTextPart = ScopeOf(part);
+    m_part = part;
 }

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "reader/keyword_box_value.h"
-#include "search/text_part.h"
+#include "store/text_part.h"
 
 class CContents;
 class CIndex;
@@ -77,8 +77,9 @@ public:
     int MatchMode() const { return m_nMatchMode; }    // "and" 0, "or" 1
     int ScopeRadio() const { return m_nScopeRadio; }  // the text-part radio of the last search
     bool Variants() const { return m_bVariants; }
-    // ScopeOf the part the last radio click chose.
-    int TextPartScope() const { return m_nTextPart; }
+    // The text part the last radio click chose: the data set is open on its
+    // files and result pages mark hits in it.
+    TextPart Part() const { return m_part; }
     // The contents slot of the search range (0: none) and its name.
     int ScopeRecord() const { return m_nScopeRecord; }
     const std::u16string& ScopePath() const { return m_strScopePath; }
@@ -88,7 +89,7 @@ private:
     int m_nMatchMode = 0;
     int m_nScopeRadio = 0;
     bool m_bVariants = true;
-    int m_nTextPart = 0;
+    TextPart m_part = TextPart::kFullText;
     std::uint16_t m_nScopeRecord = 1;
     std::u16string m_strScopePath = u"ｾｭ";
 };

@@ -6,6 +6,7 @@
 #include "search/index.h"
 #include "search/notifier.h"
 #include "store/data_set_files.h"
+#include "store/text_part.h"
 
 DataSetCheck CheckDataSet(const std::filesystem::path& folder) {
     DataSetCheck check;
@@ -20,7 +21,7 @@ DataSetCheck CheckDataSet(const std::filesystem::path& folder) {
     // Each file set as a reader opens it; a file already found bad is not
     // named twice.
     const UserNotifier previous = SetUserNotifier([](const std::u16string&) {});
-    for (int fileSet : {CIndex::kFullText, CIndex::kMainText, CIndex::kAnnotations}) {
+    for (int fileSet : {FileSetOf(TextPart::kFullText), FileSetOf(TextPart::kMainText), FileSetOf(TextPart::kAnnotations)}) {
         CIndex index;
         if (index.Open(platform::PathToU16(folder), u"Index", fileSet)) continue;
         const OpenFailure& found = index.GetOpenFailure();

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "search/text_part.h"
+#include "store/text_part.h"
 #include "store/hit_snippets.h"
 
 class CIndex;

@@ -13,6 +13,7 @@
 #include "search/notifier.h"
 #include "search/posting_format.h"
 #include "store/data_set_files.h"
+#include "store/text_part.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ bool CIndex::Open(const std::u16string& folder, const std::u16string& baseName, 
     Close();
     m_failure = {};
     std::u16string indexBase = baseName;
-    if (fileSet == kMainText) indexBase += u"_content";
-    else if (fileSet == kAnnotations) indexBase += u"_desc";
+    if (fileSet == FileSetOf(TextPart::kMainText)) indexBase += u"_content";
+    else if (fileSet == FileSetOf(TextPart::kAnnotations)) indexBase += u"_desc";
 
     m_arrPages.clear();
     m_nResultCount = 0;

@@ -20,9 +20,6 @@
 
 class CIndex : public VariantTable, public QueryMatcher {
 public:
-    // File-set numbers of Open.
-    enum FileSet { kFullText = 0, kAnnotations = 1, kMainText = 2 };
-
     static constexpr const char16_t* kOpenFailedMessage = u"データを開けませんでした。";
     static constexpr const char* kVariantFileName = "yitizi.txt";
     static constexpr const char* kContentsFileName = "dwtk.dir";

@@ -15,7 +15,7 @@
 #include "search/contents.h"
 #include "search/index.h"
 #include "search/result_rows.h"
-#include "search/text_part.h"
+#include "store/text_part.h"
 
 enum class MatchMode : int { kAnd = 0, kOr = 1 };
 

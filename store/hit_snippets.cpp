@@ -97,9 +97,7 @@ std::vector<TextChar> TextOf(std::string_view cell, int scope, std::vector<std::
         const FilterItem& item = items[r];
         runs.push_back(item.offset);
         const bool annotation = item.kind == 1;
-        const bool inScope = scope == kScopeFullText || (scope == kScopeMainText && !annotation) ||
-                             (scope == kScopeAnnotations && annotation);
-        if (!inScope) continue;
+        if (!InScope(scope, annotation)) continue;
         ScanMarkup(
             item.text,
             [&](std::string_view piece, std::size_t at) {
@@ -121,10 +119,10 @@ std::u16string Utf16Of(const std::vector<TextChar>& text, std::size_t from, std:
 std::vector<HitSnippet> CutHitSnippets(std::string_view cell, std::span<const MarkedHit> hits, int scope,
                                        std::size_t contextChars, std::size_t maxHits) {
     std::vector<HitSnippet> snippets;
-    if (scope != kScopeFullText && scope != kScopeMainText && scope != kScopeAnnotations) return snippets;
+    if (!TextPartOfScope(scope)) return snippets;
     std::vector<std::size_t> runs;
     const std::vector<TextChar> text = TextOf(cell, scope, runs);
-    const bool ownRunOnly = scope == kScopeAnnotations;
+    const bool ownRunOnly = scope == ScopeOf(TextPart::kAnnotations);
     auto firstAtOrAfter = [&](std::size_t byte) {
         return static_cast<std::size_t>(
             std::partition_point(text.begin(), text.end(), [&](const TextChar& c) { return c.byte < byte; }) -

@@ -39,7 +39,7 @@ inline constexpr std::size_t kEveryHit = std::numeric_limits<std::size_t>::max()
 // The snippets of the first `maxHits` of `hits`, in their order: `cell` is
 // a working cell and `hits` spans of it (the cell and hits
 // HitPageComposer::Compose gives), `scope` the text part they were marked in
-// (kScopeFullText, kScopeMainText, kScopeAnnotations; any other gives
+// (the scope number of a TextPart, store/text_part.h; any other gives
 // nothing). Each side holds up to `contextChars` characters, fewer at the
 // start or end of the text part's stretch; 0 gives empty sides. A hit's
 // text is the characters that start inside its span, punctuation and

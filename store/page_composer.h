@@ -20,6 +20,7 @@
 #include "store/hit_highlighter.h"
 #include "store/hit_pattern.h"
 #include "store/page_parser.h"
+#include "store/text_part.h"
 
 class CFileList;
 
@@ -39,15 +40,9 @@ inline constexpr std::string_view kTemplateCellEnd = "</TD>\t\t";
 inline constexpr std::string_view kTemplateTail =
     "</TD> \t\t</tr></table></div></div>\t\t</center></BODY></html>";
 
-// Search scopes of a result page.
-enum HitScope { kScopeFullText = 0, kScopeMainText = 1, kScopeAnnotations = 2 };
-
-// Whether a run of the working cell is searched in `scope`.
-inline bool IsRunInScope(int scope, const FilterItem& item) {
-    const bool annotation = item.kind == 1;
-    return scope == kScopeFullText || (scope == kScopeMainText && !annotation) ||
-           (scope == kScopeAnnotations && annotation);
-}
+// Whether a run of the working cell is searched in `scope` (a scope number
+// of store/text_part.h).
+inline bool IsRunInScope(int scope, const FilterItem& item) { return InScope(scope, item.kind == 1); }
 
 // Keyword texts are split into keywords at U+0020 and U+3000.
 inline bool IsKeywordSeparator(char16_t unit) { return unit == u' ' || unit == u'\u3000'; }
@@ -78,8 +73,8 @@ public:
 
     // Appends to `out` the result page of the stored page `storedPage`: its
     // working cell (`cellSelector` 0 the first, anything else the second)
-    // with every hit in `scope` (kScopeFullText, kScopeMainText,
-    // kScopeAnnotations; another value marks nothing) anchored and marked.
+    // with every hit in `scope` (the scope number of a TextPart; another
+    // value marks nothing) anchored and marked.
     // Returns the number of anchors, one per hit. With `cell` and `hits`,
     // also gives the working cell as stored and the hits as spans of it, in
     // anchor order.

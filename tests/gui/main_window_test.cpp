@@ -378,7 +378,7 @@ TEST_F(MainWindowTest, KeyboardReachesTheTabsThePageAndTheTextPartRadios) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.messages[0].StartsWith(wxString::FromUTF8("データを開けませんでした。\n")));
     EXPECT_FALSE(panel->Session().Index().IsOpen());
-    EXPECT_EQ(panel->Session().Form().TextPartScope(), 0);
+    EXPECT_EQ(panel->Session().Form().Part(), TextPart::kFullText);
 }
 
 TEST_F(MainWindowTest, BlankViewRefusesControlAndShowsNoMenu) {

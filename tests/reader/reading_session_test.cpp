@@ -84,7 +84,9 @@ protected:
 // Where the reader is: the volume's slot and page, the result page's hits
 // and the hit at; the file of the result page last shown.
 struct Position {
-    int record = 0, page = 0, hits = 0, hit = 0;
+    Position(int record = 0, int page = 0, int hits = 0, int hit = 0, std::u16string resultFile = {})
+        : record(record), page(page), hits(hits), hit(hit), resultFile(std::move(resultFile)) {}
+    int record, page, hits, hit;
     std::u16string resultFile;
     bool operator==(const Position&) const = default;
 };
@@ -415,11 +417,11 @@ TEST_F(ReadingSessionTest, SearchRangeNamesRowsAndOrdersThemByPageNumber) {
     MessageRecorder recorder;
     session->ChooseTextPart(TextPart::kMainText);
     EXPECT_TRUE(session->Index().IsOpen());
-    EXPECT_EQ(session->Form().TextPartScope(), 1);
+    EXPECT_EQ(session->Form().Part(), TextPart::kMainText);
     std::filesystem::remove(data.Path() / "Index_desc-idx.h");
     session->ChooseTextPart(TextPart::kAnnotations);
     EXPECT_FALSE(session->Index().IsOpen());
-    EXPECT_EQ(session->Form().TextPartScope(), 2);
+    EXPECT_EQ(session->Form().Part(), TextPart::kAnnotations);
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0], std::u16string(CIndex::kOpenFailedMessage) + u"\n" +
                                         session->Index().GetOpenFailure().Describe());

@@ -10,6 +10,7 @@
 #include "search/code_converter.h"
 #include "search/index.h"
 #include "store/page_composer.h"
+#include "store/text_part.h"
 #include "testlib/store_fixture.h"
 #include "testlib/temp_dir.h"
 
@@ -29,7 +30,7 @@ protected:
                                                                       "</TD><TD>" + cells[i] + "</TD></table></html>"});
         testlib::WriteDataSet(m_dir, pages, {});
         m_dir.Write("yitizi.txt", variantFile);
-        ASSERT_TRUE(m_index.Open(m_dir.U16(), u"Index", CIndex::kFullText));
+        ASSERT_TRUE(m_index.Open(m_dir.U16(), u"Index", FileSetOf(TextPart::kFullText)));
     }
 
     testlib::TempDir m_dir;
@@ -125,7 +126,7 @@ TEST_F(HitContextTest, NothingFromAPageThatCannotBeRead) {
     testlib::WriteDataSet(dir, {{"v\\0.htm", "<title>T</title><TD>甲</TD><TD>甲</TD>"}}, {});
     dir.Write("Index-fl.h", testlib::DirectoryFile(100, {{"v\\0.htm", 1000, 100}, {"v\\1.htm", 10, 10}}));
     CIndex index;
-    ASSERT_TRUE(index.Open(dir.U16(), u"Index", CIndex::kFullText));
+    ASSERT_TRUE(index.Open(dir.U16(), u"Index", FileSetOf(TextPart::kFullText)));
     EXPECT_TRUE(GetHitsInContext(index, 0, u"甲", TextPart::kFullText, true, 3).empty());
 }
 

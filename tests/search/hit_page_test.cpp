@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "search/index.h"
+#include "store/text_part.h"
 #include "testlib/result_markup.h"
 #include "testlib/store_fixture.h"
 #include "testlib/temp_dir.h"
@@ -29,7 +30,7 @@ protected:
             pages.push_back({"v\\" + std::to_string(i) + ".htm", StoredPage(cells[i])});
         testlib::WriteDataSet(m_dir, pages, {{6656, {{0, {0}}}}});
         m_dir.Write("yitizi.txt", variantFile);
-        ASSERT_TRUE(m_index.Open(m_dir.U16(), u"Index", CIndex::kFullText));
+        ASSERT_TRUE(m_index.Open(m_dir.U16(), u"Index", FileSetOf(TextPart::kFullText)));
     }
     // The page's text cell (the first: page numbers are even) and anchors.
     std::pair<std::string, int> Cell(int record, const std::u16string& keyword, bool variants) {

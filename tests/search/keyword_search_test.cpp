@@ -8,6 +8,7 @@
 #include <random>
 
 #include "search/mini_data_set.h"
+#include "store/text_part.h"
 
 namespace {
 
@@ -65,9 +66,9 @@ TEST(TextPart, MapsPanelNumbersToFileSets) {
         TextPart part;
         int fileSet, scope;
     } cases[] = {
-        {TextPart::kFullText, CIndex::kFullText, 0},
-        {TextPart::kMainText, CIndex::kMainText, 1},
-        {TextPart::kAnnotations, CIndex::kAnnotations, 2},
+        {TextPart::kFullText, 0, 0},
+        {TextPart::kMainText, 2, 1},
+        {TextPart::kAnnotations, 1, 2},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FileSetOf(c.part), c.fileSet) << c.scope;

@@ -8,6 +8,7 @@
 #include "mini_data_set.h"
 #include "search/index.h"
 #include "search/posting_format.h"
+#include "store/text_part.h"
 #include "testlib/message_recorder.h"
 #include "testlib/temp_dir.h"
 
@@ -121,7 +122,7 @@ TEST(Variants, OpenDefersReadingTheFileItFound) {
         if (!c.atOpen) remove(dir);
         testlib::MessageRecorder recorder;
         CIndex index;
-        ASSERT_TRUE(index.Open(dir.U16(), u"Index", CIndex::kFullText)) << c.what;
+        ASSERT_TRUE(index.Open(dir.U16(), u"Index", FileSetOf(TextPart::kFullText))) << c.what;
         if (c.afterOpen) c.afterOpen(dir);
         std::u16string keyword = u"万";
         index.SearchAnd(keyword, true);

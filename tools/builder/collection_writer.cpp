@@ -5,6 +5,7 @@
 
 #include "platform/utf8.h"
 #include "search/index.h"
+#include "store/text_part.h"
 #include "tools/builder/build_signals.h"
 #include "tools/builder/file_problem.h"
 #include "tools/builder/page_html.h"
@@ -136,14 +137,14 @@ bool CCollectionWriter::AddPage(const SourcePage& page, std::string* error) {
     // Positions come from the stored bytes, read back as the engine reads
     // them. A run's characters go to the full text and to its own part.
     for (auto& characters : m_characters) characters.clear();
-    std::vector<std::uint32_t>& full = m_characters[CIndex::kFullText];
+    std::vector<std::uint32_t>& full = m_characters[FileSetOf(TextPart::kFullText)];
     m_plain.clear();
     IndexedRuns(m_html, pageNumber, m_nodes, m_items);
     for (const FilterItem& item : m_items) {
         const std::size_t before = full.size();
         AppendIndexedCharacters(item.text, full);
         std::vector<std::uint32_t>& part =
-            m_characters[item.kind == 1 ? CIndex::kAnnotations : CIndex::kMainText];
+            m_characters[item.kind == 1 ? FileSetOf(TextPart::kAnnotations) : FileSetOf(TextPart::kMainText)];
         part.insert(part.end(), full.begin() + static_cast<std::ptrdiff_t>(before), full.end());
         if (m_texts.is_open()) AppendPlainText(item.text, m_plain);
     }
@@ -168,7 +169,7 @@ bool CCollectionWriter::AddPage(const SourcePage& page, std::string* error) {
     }
     ++m_nextPageNumber;
     ++m_stats.pages;
-    m_stats.characters += m_characters[CIndex::kFullText].size();
+    m_stats.characters += m_characters[FileSetOf(TextPart::kFullText)].size();
     return true;
 }
 

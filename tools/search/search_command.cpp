@@ -13,7 +13,7 @@
 #include "search/index.h"
 #include "search/keyword_search.h"
 #include "search/notifier.h"
-#include "search/text_part.h"
+#include "store/text_part.h"
 #include "tools/search/hit_report.h"
 #include "tools/search/output_writer.h"
 

@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "platform/paths.h"
-#include "search/text_part.h"
+#include "store/text_part.h"
 #include "tools/command_line/command_line.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "search/index.h"
 #include "search/posting_format.h"
 #include "store/text_characters.h"
+#include "store/text_part.h"
 #include "testlib/temp_dir.h"
 #include "tools/builder/page_html.h"
 
@@ -93,8 +94,8 @@ std::map<std::uint32_t, PostingList> ExpectedLists(const json& source, int fileS
                 for (const json& p : volume["pages"]) {
                     std::string text;
                     auto add = [&](const std::string& run, bool note) {
-                        if (fileSet == CIndex::kFullText ||
-                            (fileSet == CIndex::kAnnotations) == note)
+                        if (fileSet == FileSetOf(TextPart::kFullText) ||
+                            (fileSet == FileSetOf(TextPart::kAnnotations)) == note)
                             text += run;
                     };
                     for (const json& block : p["body"]) {
@@ -149,7 +150,7 @@ TEST(CollectionWriter, RoundTripThroughTheEngine) {
               std::string::npos);
 
     // Every posting list of every file set, against the source.
-    for (int fileSet : {CIndex::kFullText, CIndex::kAnnotations, CIndex::kMainText}) {
+    for (int fileSet : {FileSetOf(TextPart::kFullText), FileSetOf(TextPart::kAnnotations), FileSetOf(TextPart::kMainText)}) {
         SCOPED_TRACE("file set " + std::to_string(fileSet));
         auto actual = ReadAllLists(dir.Path(), fileSet);
         auto expected = ExpectedLists(source, fileSet, groups);

@@ -15,6 +15,7 @@
 #include "search/notifier.h"
 #include "store/data_set_files.h"
 #include "store/data_set_manifest.h"
+#include "store/text_part.h"
 #include "testlib/temp_dir.h"
 
 using nlohmann::json;
@@ -52,10 +53,10 @@ OpenFailure OpenFailureOf(const fs::path& folder, int fileSet) {
 
 // Which file sets read `name` at open.
 std::vector<int> SetsReading(const std::string& name) {
-    if (name.rfind("Index_content-idx", 0) == 0) return {CIndex::kMainText};
-    if (name.rfind("Index_desc-idx", 0) == 0) return {CIndex::kAnnotations};
-    if (name.rfind("Index-idx", 0) == 0) return {CIndex::kFullText};
-    return {CIndex::kFullText, CIndex::kMainText, CIndex::kAnnotations};
+    if (name.rfind("Index_content-idx", 0) == 0) return {FileSetOf(TextPart::kMainText)};
+    if (name.rfind("Index_desc-idx", 0) == 0) return {FileSetOf(TextPart::kAnnotations)};
+    if (name.rfind("Index-idx", 0) == 0) return {FileSetOf(TextPart::kFullText)};
+    return {FileSetOf(TextPart::kFullText), FileSetOf(TextPart::kMainText), FileSetOf(TextPart::kAnnotations)};
 }
 
 std::vector<std::string> AllFiles() {

@@ -19,6 +19,7 @@
 #include "search/index.h"
 #include "search/notifier.h"
 #include "store/data_set_manifest.h"
+#include "store/text_part.h"
 #include "testlib/temp_dir.h"
 #include "tools/builder/build_signals.h"
 #include "tools/builder/json_source.h"
@@ -63,7 +64,7 @@ std::string Signature(const fs::path& folder) {
     const UserNotifier previous = SetUserNotifier([](const std::u16string&) {});
     std::string signature;
     CIndex index;
-    if (index.Open(folder.u16string(), u"Index", CIndex::kFullText)) {
+    if (index.Open(folder.u16string(), u"Index", FileSetOf(TextPart::kFullText))) {
         signature += std::to_string(index.GetPageCount()) + ";";
         for (std::u16string word : {u"明月", u"春風", u"学"})
             signature += std::to_string(index.SearchAnd(word, true)) + ",";
