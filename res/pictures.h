@@ -10,7 +10,7 @@
 #include <wx/image.h>
 #include <wx/window.h>
 
-#include "controls/true_color.h"
+#include "res/pixels.h"
 
 namespace res {
 

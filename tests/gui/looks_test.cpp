@@ -1,10 +1,12 @@
-// The pixel rules of the painted toolbar and the picture buttons, checked
-// pixel by pixel on small pictures built here.
+// The pixel rules of the painted toolbar and the picture buttons, and of
+// the 24-bit pictures under them, checked pixel by pixel on small pictures
+// built here.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "controls/true_color.h"
+#include "res/pixels.h"
 
 using namespace looks;
 
