@@ -100,18 +100,32 @@ void CMainFrame::OnCreateClient(const CBookView::BrowserFactory& makeBrowser) {
 bool CMainFrame::IsBookViewActive() const { return m_wndSplitter->GetActivePane() == m_pBookView; }
 
 void CMainFrame::BindCommands() {
+    BindFileCommands();
+    BindEditCommands();
+    BindViewCommands();
+    BindReadingCommands();
+    Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, kIdAppAbout);
+    Bind(wxEVT_MENU, &CMainFrame::OnHelp, this, kIdHelp);
+}
+
+void CMainFrame::BindFileCommands() {
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, kIdAppExit);
+    Bind(wxEVT_MENU, &CMainFrame::OnPrint, this, kIdPrint);
+    Bind(wxEVT_MENU, &CMainFrame::OnPrintSetup, this, kIdPrintSetup);
+    Bind(wxEVT_MENU, &CMainFrame::OnFilePrint, this, kIdFilePrint);
+    Bind(wxEVT_MENU, &CMainFrame::OnFileSave, this, kIdFileSave);
+    for (int id : {kIdSelectAll, kIdPrint, kIdPrintSetup})
+        Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateNeedsPage, this, id);
+    // New and open have no handler.
+    for (int id : {kIdFileNew, kIdFileOpen})
+        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
+}
+
+void CMainFrame::BindEditCommands() {
     Bind(wxEVT_MENU, &CMainFrame::OnEditCopy, this, kIdEditCopy);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateEditCopy, this, kIdEditCopy);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { if (!m_pBookView->IsBlank()) m_pBookView->OnSelectAll(); },
          kIdSelectAll);
-    Bind(wxEVT_MENU, &CMainFrame::OnPrint, this, kIdPrint);
-    Bind(wxEVT_MENU, &CMainFrame::OnPrintSetup, this, kIdPrintSetup);
-    for (int id : {kIdSelectAll, kIdPrint, kIdPrintSetup})
-        Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateNeedsPage, this, id);
-    Bind(wxEVT_MENU, &CMainFrame::OnFilePrint, this, kIdFilePrint);
-    Bind(wxEVT_MENU, &CMainFrame::OnFileSave, this, kIdFileSave);
-
     // Cut and paste: the page's own, while the reading view is active.
     for (auto [id, command] : {std::pair{kIdEditCut, EditCommand::kCut}, std::pair{kIdEditPaste, EditCommand::kPaste}}) {
         Bind(wxEVT_MENU, [this, id, command](wxCommandEvent&) {
@@ -121,9 +135,13 @@ void CMainFrame::BindCommands() {
     }
     // Undo has no command of its own: it only edits a focused text entry.
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ForwardToTextEntry(kIdEditUndo); }, kIdEditUndo);
+    for (int id : {kIdEditCut, kIdEditPaste, kIdEditUndo})
+        Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateForTextEntry, this, id);
+}
+
+void CMainFrame::BindViewCommands() {
     Bind(wxEVT_MENU, &CMainFrame::OnSwitchPane, this, kIdNextPane);
     Bind(wxEVT_MENU, &CMainFrame::OnSwitchPane, this, kIdPrevPane);
-
     Bind(wxEVT_MENU, [this](wxCommandEvent&) {
         m_wndToolBar->Show(!m_wndToolBar->IsShown());
         Layout();
@@ -131,16 +149,16 @@ void CMainFrame::BindCommands() {
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(m_wndToolBar->IsShown()); }, kIdViewToolbar);
     // There is no status bar; its item stays unchecked and disabled.
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(false); event.Enable(false); }, kIdViewStatusBar);
-
     // Show all: hide the panel so that the page fills the window, or show it
     // again at its former width. Always enabled.
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_wndSplitter->ToggleSide(0); }, kIdShowAll);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, kIdShowAll);
+}
 
-    // Reading through pages, volumes and hits. Each command asks its rule
-    // again when it runs: an accelerator does not wait for the update.
-    // The report of where the hits fall shows in the reading view, which
-    // becomes the active pane.
+void CMainFrame::BindReadingCommands() {
+    // Reading through pages, volumes and hits, and the report of where the
+    // hits fall. Each command asks the session's rule again when it runs:
+    // an accelerator does not wait for the update.
     for (auto [id, command] : {std::pair{kIdPrevPage, ReaderCommand::kPrevPage},
                                std::pair{kIdNextPage, ReaderCommand::kNextPage},
                                std::pair{kIdPrevVolume, ReaderCommand::kPrevVolume},
@@ -153,14 +171,16 @@ void CMainFrame::BindCommands() {
             event.Enable(m_pSession->IsEnabled(command));
         }, id);
     }
-    // New and open have no handler.
-    for (int id : {kIdFileNew, kIdFileOpen})
-        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
-    for (int id : {kIdEditCut, kIdEditPaste, kIdEditUndo})
-        Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateForTextEntry, this, id);
+}
 
-    Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, kIdAppAbout);
-    Bind(wxEVT_MENU, &CMainFrame::OnHelp, this, kIdHelp);
+void CMainFrame::RunCommand(ReaderCommand command) {
+    const std::optional<ReaderChanges> changes = m_pSession->Run(command);
+    if (!changes) return;
+    m_pLeftForm->ShowReadingChanges(*changes);
+    // The report of where the hits fall shows in the reading view, which
+    // becomes the active pane.
+    if (command == ReaderCommand::kHitDistribution && changes->Has(ReaderChange::kView))
+        m_wndSplitter->SetActivePane(m_pBookView);
 }
 
 bool CMainFrame::ForwardToTextEntry(int id) {
@@ -246,14 +266,6 @@ void CMainFrame::OnSwitchPane(wxCommandEvent&) {
         m_pBookView->GetBrowser().Focus();
     else if (wxWindow* target = m_pLeftForm->FocusTarget())
         target->SetFocus();
-}
-
-void CMainFrame::RunCommand(ReaderCommand command) {
-    const std::optional<ReaderChanges> changes = m_pSession->Run(command);
-    if (!changes) return;
-    m_pLeftForm->ShowReadingChanges(*changes);
-    if (command == ReaderCommand::kHitDistribution && changes->Has(ReaderChange::kView))
-        m_wndSplitter->SetActivePane(m_pBookView);
 }
 
 void CMainFrame::OnHelp(wxCommandEvent&) {

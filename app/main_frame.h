@@ -41,7 +41,12 @@ public:
 
 private:
     void OnCreateClient(const CBookView::BrowserFactory& makeBrowser);
+    // The menu and accelerator commands, bound by menu.
     void BindCommands();
+    void BindFileCommands();
+    void BindEditCommands();
+    void BindViewCommands();
+    void BindReadingCommands();
     // Runs a command of the reading session if it is enabled, and shows
     // what it changed.
     void RunCommand(ReaderCommand command);
