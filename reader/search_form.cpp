@@ -10,8 +10,6 @@
 #include "search/keyword_search.h"
 #include "search/notifier.h"
 
-std::size_t CSearchForm::NormalizeKeyword(std::u16string& keyword) { return ::NormalizeKeyword(keyword); }
-
 std::u16string CSearchForm::Summary(std::size_t pages, std::int64_t hits) {
     return u"全部で " + platform::DecimalText(static_cast<long long>(pages)) + u" 頁で、" + platform::DecimalText(hits) +
            u" 箇所でした。";
@@ -26,16 +24,16 @@ SearchFormOutcome CSearchForm::RunSearch(const SearchFormInput& input, CIndex& i
     m_bVariants = input.variants;
 
     const std::u16string previous = m_strKeyword;
-    m_strKeyword = input.hiddenEdit;
-    NormalizeKeyword(m_strKeyword);
-    // The keyword box: an element without any value ends the run at once.
-    // (Our native entry always has a value; the browser-page form of the box
-    // may not.)
+    // The keyword box's value when it has one, else the older entry's text;
+    // read once, here, into the request the search takes.
+    const SearchRequest request(input.keywordBox.state == KeywordBoxValue::kValue ? input.keywordBox.text
+                                                                                   : input.hiddenEdit,
+                                m_nMatchMode == 1 ? MatchMode::kOr : MatchMode::kAnd, m_bVariants);
+    // The keyword box: an element without any value ends the run at once,
+    // with the older entry's text taken. (Our native entry always has a
+    // value; the browser-page form of the box may not.)
+    m_strKeyword = request.Keyword();
     if (input.keywordBox.state == KeywordBoxValue::kNoValue) return outcome;
-    if (input.keywordBox.state == KeywordBoxValue::kValue) {
-        m_strKeyword = input.keywordBox.text;
-        NormalizeKeyword(m_strKeyword);
-    }
 
     outcome.endSteps = true;
     if (m_nScopeRecord == 0) {
@@ -56,16 +54,12 @@ SearchFormOutcome CSearchForm::RunSearch(const SearchFormInput& input, CIndex& i
     const ContentsNodeTag* range = nullptr;
     if (m_nScopeRecord < contents.m_nRecordCount)
         range = FindNodeByRecord(contents.m_pRoot.get(), contents.m_records[m_nScopeRecord]);
-    SearchRequest request;
-    request.keyword = m_strKeyword;
-    request.mode = m_nMatchMode == 1 ? MatchMode::kOr : MatchMode::kAnd;
-    request.variants = m_bVariants;
     // The rows of the last search give their memory to the new ones.
     SearchResults results;
     results.rows = paging.TakeRows();
     RunKeywordSearch(index, request, range ? nullptr : &contents, range, RowOrder::kByPageNumber, results);
     outcome.accepted = results.accepted;
-    outcome.keyword = request.keyword;
+    outcome.keyword = request.Keyword();
     m_strKeyword = std::move(results.keyword);
     outcome.kind = SearchFormOutcome::Kind::kSearched;
     outcome.summary = Summary(results.rows.size(), results.totalHits);

@@ -62,8 +62,6 @@ public:
 
     // "全部で %d 頁で、%d 箇所でした。"
     static std::u16string Summary(std::size_t pages, std::int64_t hits);
-    // U+3000 -> U+0020 in place; returns the length.
-    static std::size_t NormalizeKeyword(std::u16string& keyword);
 
     // A contents item chosen: slot `slot` is the search range from now on,
     // named `path`.

@@ -210,9 +210,10 @@ std::int64_t ForEachListedPage(std::span<const std::uint32_t> pages, std::span<c
 
 }  // namespace
 
-std::size_t NormalizeKeyword(std::u16string& keyword) {
-    std::replace(keyword.begin(), keyword.end(), u'\u3000', u' ');
-    return keyword.size();
+SearchRequest::SearchRequest(std::u16string_view typed, MatchMode mode, bool variants)
+    : m_keyword(typed), m_mode(mode), m_variants(variants) {
+    std::replace(m_keyword.begin(), m_keyword.end(), u'\u3000', u' ');
+    m_words = CIndex::CountWords(m_keyword);
 }
 
 bool OpenTextPart(CIndex& index, const std::u16string& folder, TextPart part) {
@@ -261,13 +262,12 @@ SearchResults RunKeywordSearch(CIndex& index, const SearchRequest& request, cons
 
 void RunKeywordSearch(CIndex& index, const SearchRequest& request, const CContents* contents,
                       const ContentsNodeTag* range, RowOrder order, SearchResults& results) {
-    results.keyword = request.keyword;
-    NormalizeKeyword(results.keyword);
-    results.accepted = CIndex::CountWords(results.keyword) > 0;
+    results.keyword = request.Keyword();
+    results.accepted = request.Searchable();
     results.rows.clear();
     results.totalHits = 0;
-    if (request.mode == MatchMode::kOr) index.SearchOr(results.keyword, request.variants);
-    else index.SearchAnd(results.keyword, request.variants);
+    if (request.Mode() == MatchMode::kOr) index.SearchOr(results.keyword, request.Variants());
+    else index.SearchAnd(results.keyword, request.Variants());
     // A rejected keyword leaves the lists of the last accepted search, and
     // they are listed again; a closed data set may still hold lists from
     // before it was closed, which belong to no data set.

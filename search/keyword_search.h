@@ -28,10 +28,29 @@ enum class RowOrder {
 
 inline constexpr int kRowsPerListPage = 100;
 
-struct SearchRequest {
-    std::u16string keyword;  // as typed; U+3000 separates words like U+0020
-    MatchMode mode = MatchMode::kAnd;
-    bool variants = true;
+// One search as asked for: the keyword as typed, read once where the
+// search starts (every U+3000 made a U+0020, the words the engine takes
+// counted), the match mode and the variant switch. Everything below takes
+// the keyword as it is read here.
+class SearchRequest {
+public:
+    SearchRequest(std::u16string_view typed = {}, MatchMode mode = MatchMode::kAnd, bool variants = true);
+
+    // The keyword with U+0020 between its words.
+    const std::u16string& Keyword() const { return m_keyword; }
+    MatchMode Mode() const { return m_mode; }
+    bool Variants() const { return m_variants; }
+    // The words the engine takes (CIndex::CountWords): 0 when it refuses the
+    // keyword (no word, or a character other than *, ? and those from
+    // U+0100 on).
+    int Words() const { return m_words; }
+    bool Searchable() const { return m_words > 0; }
+
+private:
+    std::u16string m_keyword;
+    MatchMode m_mode;
+    bool m_variants;
+    int m_words;
 };
 
 struct SearchResults {
@@ -40,15 +59,12 @@ struct SearchResults {
     // its last accepted search.
     bool accepted = false;
     // The keyword as the engine left it: with U+3000 between the words when
-    // accepted (the form result pages are highlighted with), else as given
-    // after NormalizeKeyword.
+    // accepted (the form result pages are highlighted with), else as the
+    // request read it.
     std::u16string keyword;
     ResultRows rows;  // named when shown: NameRow, NameRows
     std::int64_t totalHits = 0;  // sum of the rows' hit counts
 };
-
-// Turns every U+3000 of `keyword` into U+0020, in place; returns its length.
-std::size_t NormalizeKeyword(std::u16string& keyword);
 
 // Opens `index` on the files of `part` in `folder` (base name "Index"). A
 // failure shows the data set's own message (NotifyUser) and leaves it closed.
@@ -67,7 +83,7 @@ std::int64_t CollectResults(std::span<const std::uint32_t> pages, std::span<cons
                             const CContents* contents, const ContentsNodeTag* range, RowOrder order,
                             ResultRows& rows);
 
-// Normalises the keyword, runs SearchAnd or SearchOr on `index` and collects
+// Runs SearchAnd or SearchOr on `index` and collects
 // the result lists it then holds (CollectResults). A closed data set yields
 // no rows (accepted as far as the keyword goes).
 SearchResults RunKeywordSearch(CIndex& index, const SearchRequest& request, const CContents* contents,

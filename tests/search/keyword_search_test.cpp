@@ -327,17 +327,24 @@ TEST(ListPages, SplitsRowsIntoHundreds) {
     }
 }
 
-TEST(NormalizeKeyword, TurnsIdeographicSpacesIntoSpaces) {
+TEST(SearchRequest, ReadsTheTypedKeywordOnce) {
     struct Case {
-        std::u16string keyword, normalized;
+        std::u16string typed, keyword;
+        int words;
     } cases[] = {
-        {u"明月\u3000故鄉", u"明月 故鄉"},
-        {u"\u3000\u3000明 月\u3000", u"  明 月 "},
-        {u"", u""},
+        {u"明月\u3000故鄉", u"明月 故鄉", 2},
+        {u"\u3000\u3000明 月\u3000", u"  明 月 ", 2},
+        {u"明*月 ?", u"明*月 ?", 2},
+        {u"明a", u"明a", 0},  // refused: ASCII other than * and ?
+        {u"", u"", 0},
     };
-    for (auto k : cases) {
-        EXPECT_EQ(NormalizeKeyword(k.keyword), k.normalized.size());
-        EXPECT_EQ(k.keyword, k.normalized);
+    for (const Case& c : cases) {
+        const SearchRequest request(c.typed, MatchMode::kOr, false);
+        EXPECT_EQ(request.Keyword(), c.keyword);
+        EXPECT_EQ(request.Words(), c.words);
+        EXPECT_EQ(request.Searchable(), c.words > 0);
+        EXPECT_EQ(request.Mode(), MatchMode::kOr);
+        EXPECT_FALSE(request.Variants());
     }
 }
 
