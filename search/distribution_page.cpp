@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "search/result_links.h"
+#include "search/result_summary.h"
 #include "store/html_escape.h"
 
 namespace {
@@ -46,11 +47,9 @@ public:
     }
 
     void Totals(const HitDistribution& d) {
-        Append(m_out, "<p>全部で ");
-        AppendNumber(m_out, d.pages);
-        Append(m_out, " 頁で、");
-        AppendNumber(m_out, d.hits);
-        Append(m_out, " 箇所でした。</p>\n");
+        Append(m_out, "<p>");
+        Append(m_out, ResultSummaryUtf8(d.pages, d.hits));
+        Append(m_out, "</p>\n");
         if (d.pages == 0) return;
         Append(m_out, "<p>");
         AppendNumber(m_out, m_count[0]);

@@ -1,5 +1,7 @@
 #include "tools/search/hit_report.h"
 
+#include "search/result_summary.h"
+
 namespace {
 
 // The names of a group's entries down to its level, each a JSON key.
@@ -70,6 +72,7 @@ void WriteGroups(PieceWriter& out, std::span<const HitGroup> groups, HitGrouping
     if (json) {
         out.Put("]}\n");
     } else {
-        out.Put("全部で " + std::to_string(pages) + " 頁で、" + std::to_string(hits) + " 箇所でした。\n");
+        out.Put(ResultSummaryUtf8(pages, hits));
+        out.Put("\n");
     }
 }

@@ -13,6 +13,7 @@
 #include "search/index.h"
 #include "search/keyword_search.h"
 #include "search/notifier.h"
+#include "search/result_summary.h"
 #include "search/text_part.h"
 #include "tools/search/hit_report.h"
 #include "tools/search/output_writer.h"
@@ -242,8 +243,8 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
     if (options.json) {
         writer.Put("]}\n");
     } else {
-        writer.Put("全部で " + std::to_string(results.rows.size()) + " 頁で、" + std::to_string(results.totalHits) +
-                   " 箇所でした。\n");
+        writer.Put(ResultSummaryUtf8(results.rows.size(), static_cast<std::uint64_t>(results.totalHits)));
+        writer.Put("\n");
     }
     writer.Flush();
     return kExitOk;
