@@ -105,6 +105,16 @@ void MarkOrderedChildren(ContentsNodeTag& node) {
     node.childrenOrdered = ordered;
 }
 
+constexpr std::size_t kRecordsPerRead = 256;
+
+// Reads the records from `first` on, up to kRecordsPerRead of them and no
+// further than record `count`, into `batch`; false when the read fails.
+bool ReadRecords(const platform::ReadOnlyFile& file, std::uint64_t first, std::uint64_t count,
+                 std::vector<std::uint8_t>& batch) {
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kRecordsPerRead, count - first));
+    return file.ReadAt(first * kContentsRecordSize, batch.data(), n * kContentsRecordSize);
+}
+
 }  // namespace
 
 CContents::CContents() {
@@ -130,78 +140,86 @@ bool CContents::Load(const platform::ReadOnlyFile& file, std::optional<std::uint
     // A trailing partial record is ignored, as are records the table or the
     // level slots have no room for.
     const std::uint64_t count = size / kContentsRecordSize;
-    // What a failed read puts back: the tables as they were.
-    const std::size_t records = m_records.size(), nodes = m_nodes.size(), tops = m_pRoot->children.size(),
-                      orphans = m_orphans.size();
-    const int recordCount = m_nRecordCount;
-    const ContentsDamage damage = m_damage;
+    const TableSizes before = Sizes();  // what a failed read puts back
     m_damage = {};
     m_damage.tailBytes = static_cast<std::size_t>(size % kContentsRecordSize);
+    ReserveRecords(count);
+    std::vector<std::uint8_t> batch(kRecordsPerRead * kContentsRecordSize);
+    std::array<ContentsNodeTag*, kMaxLevel + 1> lastInTree = {m_pRoot.get()};
+    for (std::uint64_t i = 0; i < count; ++i) {
+        if (m_nRecordCount >= kMaxRecords) {
+            m_damage.surplusRecords = static_cast<std::size_t>(count - i);
+            break;
+        }
+        if (i % kRecordsPerRead == 0 && !ReadRecords(file, i, count, batch)) {
+            // The file shrank under the reader, or the system failed: as a
+            // file that cannot be read at all.
+            CutBackTo(before);
+            return false;
+        }
+        ContentsRecord record = DecodeContentsRecord(batch.data() + (i % kRecordsPerRead) * kContentsRecordSize);
+        if (record.level < 1 || record.level > kMaxLevel) {
+            ++m_damage.badLevels;
+            continue;
+        }
+        FitContentsRange(record, pageCount, m_damage);
+        AddRecord(std::move(record), lastInTree);
+    }
+    MarkOrderedChildren(*m_pRoot);
+    for (auto& orphan : m_orphans) MarkOrderedChildren(*orphan);
+    return true;
+}
+
+CContents::TableSizes CContents::Sizes() const {
+    return {m_records.size(), m_nodes.size(), m_pRoot->children.size(), m_orphans.size(), m_nRecordCount, m_damage};
+}
+
+void CContents::CutBackTo(const TableSizes& sizes) {
+    // This load's nodes hang only from the root, from each other or from
+    // the orphans' end, so cutting those tables back drops them all.
+    m_records.resize(sizes.records);
+    m_nodes.resize(sizes.nodes);
+    m_pRoot->children.resize(sizes.tops);
+    m_orphans.resize(sizes.orphans);
+    m_nRecordCount = sizes.recordCount;
+    m_damage = sizes.damage;
+}
+
+void CContents::ReserveRecords(std::uint64_t count) {
     // Room for every record the table can still take, at once: growing the
     // tables record by record would copy them again and again.
     const auto room = static_cast<std::size_t>(
         std::min<std::uint64_t>(count, kMaxRecords - std::min(m_nRecordCount, kMaxRecords)));
     m_records.reserve(m_records.size() + room);
     m_nodes.reserve(m_nodes.size() + room);
-    constexpr std::size_t kBatch = 256;  // records per read
-    std::vector<std::uint8_t> batch(kBatch * kContentsRecordSize);
-    ContentsNodeTag* lastInTree[kMaxLevel + 1] = {m_pRoot.get()};
-    for (std::uint64_t i = 0; i < count; ++i) {
-        if (m_nRecordCount >= kMaxRecords) {
-            m_damage.surplusRecords = static_cast<std::size_t>(count - i);
-            break;
-        }
-        if (i % kBatch == 0) {
-            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kBatch, count - i));
-            if (!file.ReadAt(i * kContentsRecordSize, batch.data(), n * kContentsRecordSize)) {
-                // The file shrank under the reader, or the system failed:
-                // as a file that cannot be read at all. This load's nodes
-                // hang only from the root, from each other or from the
-                // orphans' end, so cutting those tables back drops them all.
-                m_records.resize(records);
-                m_nodes.resize(nodes);
-                m_pRoot->children.resize(tops);
-                m_orphans.resize(orphans);
-                m_nRecordCount = recordCount;
-                m_damage = damage;
-                return false;
-            }
-        }
-        ContentsRecord record = DecodeContentsRecord(batch.data() + (i % kBatch) * kContentsRecordSize);
-        if (record.level < 1 || record.level > kMaxLevel) {
-            ++m_damage.badLevels;
-            continue;
-        }
-        FitContentsRange(record, pageCount, m_damage);
-        auto node = std::make_unique<ContentsNodeTag>();
-        node->name = record.name;
-        node->level = record.level;
-        node->docID = record.docID;
-        node->docNo = record.docNo;
-        node->curFileName = record.curFileName;
-        // FindParentNode(root, node) is the node read last, among those in
-        // the tree, one level up: a node's parent is always exactly one level
-        // above it, so the tree's depth-first order keeps the nodes of one
-        // level in the order they were read. Remembering the last one per
-        // level gives the same parent without walking the tree each time.
-        ContentsNodeTag* parent = lastInTree[record.level - 1];
-        node->parent = parent;
-        ContentsNodeTag* raw = node.get();
-        if (parent) {
-            lastInTree[record.level] = raw;
-            parent->children.push_back(std::move(node));
-        } else {
-            // An entry without a parent (a book before any category) is
-            // shown at the top but belongs to no node; it is kept alive here.
-            m_orphans.push_back(std::move(node));
-        }
-        m_records.push_back(std::move(record));
-        m_nodes.push_back(raw);
-        ++m_nRecordCount;
+}
+
+void CContents::AddRecord(ContentsRecord record, std::array<ContentsNodeTag*, kMaxLevel + 1>& lastInTree) {
+    auto node = std::make_unique<ContentsNodeTag>();
+    node->name = record.name;
+    node->level = record.level;
+    node->docID = record.docID;
+    node->docNo = record.docNo;
+    node->curFileName = record.curFileName;
+    // FindParentNode(root, node) is the node read last, among those in
+    // the tree, one level up: a node's parent is always exactly one level
+    // above it, so the tree's depth-first order keeps the nodes of one
+    // level in the order they were read. Remembering the last one per
+    // level gives the same parent without walking the tree each time.
+    ContentsNodeTag* parent = lastInTree[static_cast<std::size_t>(record.level - 1)];
+    node->parent = parent;
+    ContentsNodeTag* raw = node.get();
+    if (parent) {
+        lastInTree[static_cast<std::size_t>(record.level)] = raw;
+        parent->children.push_back(std::move(node));
+    } else {
+        // An entry without a parent (a book before any category) is
+        // shown at the top but belongs to no node; it is kept alive here.
+        m_orphans.push_back(std::move(node));
     }
-    MarkOrderedChildren(*m_pRoot);
-    for (auto& orphan : m_orphans) MarkOrderedChildren(*orphan);
-    return true;
+    m_records.push_back(std::move(record));
+    m_nodes.push_back(raw);
+    ++m_nRecordCount;
 }
 
 const ContentsNodeTag* CContents::FindPath(const std::vector<std::u16string>& names) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -110,6 +111,23 @@ public:
     const ContentsNodeTag* FindPath(const std::vector<std::u16string>& names) const;
 
 private:
+    // How large the tables were before a load, so that a failed read can
+    // cut them back to it (the nodes a load adds hang only from the root,
+    // from each other or from the orphans' end).
+    struct TableSizes {
+        std::size_t records, nodes, tops, orphans;
+        int recordCount;
+        ContentsDamage damage;
+    };
+    TableSizes Sizes() const;
+    void CutBackTo(const TableSizes& sizes);
+    // Reserves room for up to `count` more records, as many as the table can
+    // still take.
+    void ReserveRecords(std::uint64_t count);
+    // Adds a record kept by Load with its node: under the last node read one
+    // level up (`lastInTree`, by level), or among the orphans without one.
+    void AddRecord(ContentsRecord record, std::array<ContentsNodeTag*, kMaxLevel + 1>& lastInTree);
+
     // Entries read without a parent node (e.g. a first record of level 2).
     std::vector<std::unique_ptr<ContentsNodeTag>> m_orphans;
     ContentsDamage m_damage;

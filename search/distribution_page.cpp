@@ -2,33 +2,15 @@
 
 #include <algorithm>
 
-#include "platform/unicode.h"
 #include "search/result_links.h"
+#include "search/result_summary.h"
+#include "store/html_escape.h"
 
 namespace {
 
 void Append(std::vector<std::uint8_t>& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
 
 void AppendNumber(std::vector<std::uint8_t>& out, std::uint64_t n) { Append(out, std::to_string(n)); }
-
-// `text` escaped for HTML text and attribute values, in UTF-8.
-void AppendEscaped(std::vector<std::uint8_t>& out, std::u16string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t units = 1;
-        std::uint32_t c = unicode::CodePointAt(text, i, &units);
-        i += units;
-        switch (c) {
-            case '&': Append(out, "&amp;"); continue;
-            case '<': Append(out, "&lt;"); continue;
-            case '>': Append(out, "&gt;"); continue;
-            case '"': Append(out, "&quot;"); continue;
-            case '\'': Append(out, "&#39;"); continue;
-            default: break;
-        }
-        if (unicode::IsSurrogate(c)) c = unicode::kReplacementCharacter;  // alone: no character
-        unicode::AppendUtf8(out, c);
-    }
-}
 
 constexpr std::string_view kStyle =
     "body{font-family:sans-serif;margin:1.5em;color:#222}"
@@ -65,11 +47,9 @@ public:
     }
 
     void Totals(const HitDistribution& d) {
-        Append(m_out, "<p>全部で ");
-        AppendNumber(m_out, d.pages);
-        Append(m_out, " 頁で、");
-        AppendNumber(m_out, d.hits);
-        Append(m_out, " 箇所でした。</p>\n");
+        Append(m_out, "<p>");
+        Append(m_out, ResultSummaryUtf8(d.pages, d.hits));
+        Append(m_out, "</p>\n");
         if (d.pages == 0) return;
         Append(m_out, "<p>");
         AppendNumber(m_out, m_count[0]);
@@ -93,7 +73,7 @@ public:
             Append(m_out, VolumeLink(g.slot));
             Append(m_out, "\">");
         }
-        AppendEscaped(m_out, name);
+        AppendHtmlEscaped(m_out, name, HtmlQuotes::kBoth);
         if (link) Append(m_out, "</a>");
         Append(m_out, "</td><td class=\"n\">");
         AppendNumber(m_out, g.pages);
@@ -143,13 +123,13 @@ std::vector<std::uint8_t> ComposeDistributionPage(const HitDistribution& distrib
     std::vector<std::uint8_t> out;
     out.reserve(1024 + distribution.categories.size() * 256);
     Append(out, "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\"><title>");
-    AppendEscaped(out, kDistributionTitle);
+    AppendHtmlEscaped(out, kDistributionTitle, HtmlQuotes::kBoth);
     Append(out, "</title><style>");
     Append(out, kStyle);
     Append(out, "</style></head><body>\n<h1>");
-    AppendEscaped(out, kDistributionTitle);
+    AppendHtmlEscaped(out, kDistributionTitle, HtmlQuotes::kBoth);
     Append(out, "</h1>\n<p>キーワード：");
-    AppendEscaped(out, keyword);
+    AppendHtmlEscaped(out, keyword, HtmlQuotes::kBoth);
     Append(out, "</p>\n");
     PageWriter writer(out, distribution);
     writer.Totals(distribution);

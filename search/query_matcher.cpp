@@ -361,6 +361,41 @@ private:
     bool m_bVariants;
 };
 
+// Compiles `word` into `w` (fresh): a term with its posting list for each
+// character, the "?" places, a segment closed at each "*", and each term's
+// shift to the pattern's end. False when the word can have no hits: the data
+// set is closed, NormaliseSearchWord refuses the word, or a character occurs
+// nowhere. A word of wildcards alone compiles to no terms.
+bool CompileWord(const QueryMatcher& matcher, std::u16string_view word, bool variants, WordPattern& w) {
+    std::u16string normal;
+    if (!matcher.IsOpen() || !NormaliseSearchWord(word, &normal)) return false;
+    const MatcherKeys keys(matcher, variants);
+    std::uint32_t segmentStart = 0;
+    // NormaliseSearchWord keeps at most kCapacity - 1 units, so there are never
+    // more terms or segments than the arrays hold.
+    for (std::size_t k = 0; k < normal.size();) {
+        std::size_t units = 1;
+        std::uint32_t cp = unicode::CodePointAt(std::u16string_view(normal), k, &units);
+        k += units;
+        if (cp == u'*') {
+            const auto terms = static_cast<std::uint32_t>(w.termCount);
+            w.segments[w.segmentCount++] = {terms - segmentStart, terms};
+            segmentStart = terms;
+        } else if (cp == u'?' || cp == kFullWidthQuestion) {
+            ++w.places;
+        } else {
+            const std::uint32_t id = keys.KeyOf(cp);
+            Term& term = w.terms[w.termCount];
+            if (!matcher.StartPostingList(id, &term.cursor)) return false;  // no hits
+            term.offset = w.places++;
+            term.aligned = 0;
+            ++w.termCount;
+        }
+    }
+    for (std::size_t t = 0; t < w.termCount; ++t) w.terms[t].shift = w.places - w.terms[t].offset - 1;
+    return true;
+}
+
 }  // namespace
 
 std::uint32_t QueryMatcher::SearchKeyOf(std::uint32_t codePoint, bool variants) const {
@@ -396,9 +431,7 @@ int QueryMatcher::SearchOr(std::u16string& keyword, bool variants) {
 
 int QueryMatcher::SearchWords(std::u16string& keyword, bool variants, int firstMode, int laterMode) {
     if (CountWords(keyword) == 0) return 0;
-    m_arrPages.clear();
-    m_arrCounts.clear();
-    m_nResultCount = 0;
+    ClearResults();
     // Words are separated by U+0020 alone, each rewritten to U+3000 in the
     // caller's text; the keyword ends at its first zero unit.
     int total = 0;
@@ -442,54 +475,22 @@ int QueryMatcher::MatchWord(std::u16string_view word, int mode, bool variants) {
     // Work state: fixed capacities, as the matcher has always had.
     static_assert(kCapacity >= 2);
     WordPattern w;
-    std::u16string normal;
-    bool searchable = IsOpen() && NormaliseSearchWord(word, &normal);
-    const MatcherKeys keys(*this, variants);
-    std::uint32_t segmentStart = 0;
-    // NormaliseSearchWord keeps at most kCapacity - 1 units, so there are never
-    // more terms or segments than the arrays hold.
-    for (std::size_t k = 0; searchable && k < normal.size();) {
-        std::size_t units = 1;
-        std::uint32_t cp = unicode::CodePointAt(std::u16string_view(normal), k, &units);
-        k += units;
-        if (cp == u'*') {
-            const auto terms = static_cast<std::uint32_t>(w.termCount);
-            w.segments[w.segmentCount++] = {terms - segmentStart, terms};
-            segmentStart = terms;
-        } else if (cp == u'?' || cp == kFullWidthQuestion) {
-            ++w.places;
-        } else {
-            const std::uint32_t id = keys.KeyOf(cp);
-            Term& term = w.terms[w.termCount];
-            if (!StartPostingList(id, &term.cursor)) {
-                searchable = false;  // a character that occurs nowhere: no hits
-                break;
-            }
-            term.offset = w.places++;
-            term.aligned = 0;
-            ++w.termCount;
-        }
-    }
-    if (!searchable) w.termCount = 0;
-
+    if (!CompileWord(*this, word, variants, w)) w.termCount = 0;
     if (w.termCount == 0) {
-        if (mode != kMergeOr) {
-            m_arrPages.clear();
-            m_arrCounts.clear();
-            m_nResultCount = 0;
-        }
+        // No hits: the results end empty, except under OR.
+        if (mode != kMergeOr) ClearResults();
         return 0;
     }
-
-    if (w.termCount == 1) {
-        CountEveryPosition(w.terms[0].cursor, hitPages, hitCounts);
-    } else {
-        for (std::size_t t = 0; t < w.termCount; ++t) w.terms[t].shift = w.places - w.terms[t].offset - 1;
-        MatchPages(w, hitPages, hitCounts);
-    }
-
+    if (w.termCount == 1) CountEveryPosition(w.terms[0].cursor, hitPages, hitCounts);
+    else MatchPages(w, hitPages, hitCounts);
     MergeResults(mode);
     return m_nResultCount;
+}
+
+void QueryMatcher::ClearResults() {
+    m_arrPages.clear();
+    m_arrCounts.clear();
+    m_nResultCount = 0;
 }
 
 void QueryMatcher::MergeResults(int mode) {

@@ -71,6 +71,8 @@ private:
     // Merges the word's hit pages (m_wordPages, increasing) and counts into
     // the result lists.
     void MergeResults(int mode);
+    // Empties the result lists.
+    void ClearResults();
 
     // Scratch space of the searches, kept for its capacity.
     PageList m_wordPages, m_wordCounts, m_mergePages;

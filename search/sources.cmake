@@ -13,5 +13,6 @@ target_sources(vellumine_search PRIVATE
   search/query_matcher.cpp
   search/result_links.cpp
   search/result_rows.cpp
+  search/result_summary.cpp
   search/variants.cpp
 )

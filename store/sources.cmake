@@ -6,6 +6,7 @@ target_sources(vellumine_store PRIVATE
   store/hit_pattern.cpp
   store/hit_highlighter.cpp
   store/hit_snippets.cpp
+  store/html_escape.cpp
   store/open_failure.cpp
   store/page_number.cpp
   store/page_composer.cpp

@@ -9,5 +9,6 @@ vellumine_test(search_tests
   search/mini_data_set.cpp
   search/posting_cursor_test.cpp
   search/query_matcher_test.cpp
+  search/result_summary_test.cpp
   search/variants_test.cpp
 )

@@ -1,26 +1,13 @@
 #include "tools/builder/page_html.h"
 
+#include "store/html_escape.h"
 #include "store/page_parser.h"
 
-void AppendEscaped(std::string& out, std::string_view text) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        std::string_view entity;
-        switch (text[i]) {
-            case '&': entity = "&amp;"; break;
-            case '<': entity = "&lt;"; break;
-            case '>': entity = "&gt;"; break;
-            case '"': entity = "&quot;"; break;
-            default: continue;
-        }
-        out.append(text.substr(start, i - start));
-        out.append(entity);
-        start = i + 1;
-    }
-    out.append(text.substr(start));
-}
-
 namespace {
+
+// Page text and titles keep their single quotes: the stored form has always
+// escaped "&", "<", ">" and '"' only.
+void AppendEscaped(std::string& out, std::string_view text) { AppendHtmlEscaped(out, text, HtmlQuotes::kDouble); }
 
 void AppendText(std::string& out, const SourcePage& page) {
     for (const SourceBlock& block : page.body) {

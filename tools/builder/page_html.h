@@ -7,11 +7,6 @@
 
 #include "tools/builder/page_source.h"
 
-// Appends `text` to `out` with "&", "<", ">" and '"' written as entities.
-// Only these ASCII entities are used, so an entity never carries a
-// character that the index counts.
-void AppendEscaped(std::string& out, std::string_view text);
-
 // The stored page. The text goes into the first cell when `pageNumber` is
 // even and into the second when it is odd; `margin` (plain text, lines
 // separated by "\n", written with "<br>") fills the other cell. Paragraphs open with "<p>", headings with

@@ -408,6 +408,25 @@ bool CPostingWriter::CopyList(std::uint32_t from, std::uint32_t to, std::string*
 }
 
 bool CPostingWriter::WriteBatch(Batch& batch, std::string* error) {
+    if (!StartGroupLists(batch, error)) return false;
+    CountOccurrences(batch);
+    StartRegions();
+    PlaceOccurrences(batch);
+    // Each ID's entries for the whole batch, one per page. The lists and
+    // their blocks are scattered in memory: each is fetched a few IDs ahead.
+    const std::size_t touched = m_touched.size();
+    for (std::size_t t = 0; t < touched; ++t) {
+        if (t + kListsAhead < touched) __builtin_prefetch(&m_lists[m_touched[t + kListsAhead]], 1);
+        if (t + kBlocksAhead < touched) {
+            const List& ahead = m_lists[m_touched[t + kBlocksAhead]];
+            if (ahead.block) __builtin_prefetch(ahead.block + ahead.fill, 1);
+        }
+        AppendListEntries(t, batch);
+    }
+    return Commit(error);
+}
+
+bool CPostingWriter::StartGroupLists(const Batch& batch, std::string* error) {
     // Copies come before the first page's entries, in the order of their
     // groups' first occurrence there.
     if (!batch.copies.empty()) {
@@ -416,7 +435,10 @@ bool CPostingWriter::WriteBatch(Batch& batch, std::string* error) {
         if (!Commit(error)) return false;
     }
     for (std::uint32_t g : batch.ownFrom) m_ownList[g] = 1;
+    return true;
+}
 
+void CPostingWriter::CountOccurrences(const Batch& batch) {
     // Occurrences per ID: a character, and its group when the group has a
     // list of its own.
     const std::uint32_t* ids = batch.ids.data();
@@ -431,6 +453,9 @@ bool CPostingWriter::WriteBatch(Batch& batch, std::string* error) {
             if (m_count[group]++ == 0) m_touched.push_back(group);
         }
     }
+}
+
+void CPostingWriter::StartRegions() {
     // Regions of the occurrence array; m_count becomes each ID's cursor.
     m_regionStart.resize(m_touched.size() + 1);
     std::uint32_t total = 0;
@@ -442,6 +467,10 @@ bool CPostingWriter::WriteBatch(Batch& batch, std::string* error) {
     }
     m_regionStart[m_touched.size()] = total;
     if (m_occurrences.size() < total) m_occurrences.resize(total);
+}
+
+void CPostingWriter::PlaceOccurrences(const Batch& batch) {
+    const std::uint32_t* ids = batch.ids.data();
     std::uint32_t* occurrences = m_occurrences.data();
     std::uint32_t begin = 0;
     for (std::uint32_t k = 0; k < batch.pages.size(); ++k) {
@@ -456,62 +485,58 @@ bool CPostingWriter::WriteBatch(Batch& batch, std::string* error) {
         }
         begin = end;
     }
+}
 
-    // Each ID's entries for the whole batch, one per page. The lists and
-    // their blocks are scattered in memory: each is fetched a few IDs ahead.
-    const std::size_t touched = m_touched.size();
-    for (std::size_t t = 0; t < touched; ++t) {
-        if (t + kListsAhead < touched) __builtin_prefetch(&m_lists[m_touched[t + kListsAhead]], 1);
-        if (t + kBlocksAhead < touched) {
-            const List& ahead = m_lists[m_touched[t + kBlocksAhead]];
-            if (ahead.block) __builtin_prefetch(ahead.block + ahead.fill, 1);
-        }
-        const std::uint32_t id = m_touched[t];
-        m_count[id] = 0;
-        const std::uint32_t isGroup = id >= kVariantGroupBase ? 1 : 0;
-        List& list = m_lists[id];
-        const std::uint32_t* p = occurrences + m_regionStart[t];
-        const std::uint32_t* const regionEnd = occurrences + m_regionStart[t + 1];
-        // The entries are encoded one after another into scratch memory
-        // (at most 8 bytes an occurrence: a 3-byte gap and length per page,
-        // 3 bytes a position), then copied to the list's block. An entry
-        // that reaches the end of a block gives that block its order.
-        const std::size_t most = 8 * static_cast<std::size_t>(regionEnd - p);
-        if (m_entry.size() < most) m_entry.resize(most);
-        std::uint8_t* const start = m_entry.data();
-        std::uint8_t* out = start;
-        std::size_t blockEnd = kBlockSize - list.fill;  // scratch offset that fills the block
-        m_fillOrders.clear();
-        std::uint32_t lastPage = list.lastPage;
-        bool hasEntries = list.hasEntries;
-        while (p != regionEnd) {
-            const std::uint32_t k = *p >> kPositionBits;
-            const std::uint32_t first = *p & kPositionMask;
-            const std::uint32_t page = batch.pages[k];
-            out = postings::PutNumber(out, hasEntries ? page - lastPage : page);
-            std::uint8_t* const length = out;
-            out += 2;
-            std::uint32_t previous = 0;
-            do {
-                const std::uint32_t position = *p & kPositionMask;
-                out = postings::PutNumber(out, position - previous);
-                previous = position;
-                ++p;
-            } while (p != regionEnd && (*p >> kPositionBits) == k);
-            // At most 65,535: AddPage checked the page.
-            const auto positionBytes = static_cast<std::uint32_t>(out - (length + 2));
-            length[0] = static_cast<std::uint8_t>(positionBytes);
-            length[1] = static_cast<std::uint8_t>(positionBytes >> 8);
-            for (; static_cast<std::size_t>(out - start) >= blockEnd; blockEnd += kBlockSize)
-                m_fillOrders.push_back(static_cast<std::uint64_t>(k) << 32 | (2 * first + isGroup));
-            lastPage = page;
-            hasEntries = true;
-        }
-        list.lastPage = lastPage;
-        list.hasEntries = hasEntries;
-        AppendBytes(id, start, static_cast<std::size_t>(out - start), m_fillOrders.data());
+void CPostingWriter::AppendListEntries(std::size_t t, const Batch& batch) {
+    const std::uint32_t id = m_touched[t];
+    m_count[id] = 0;
+    const std::uint32_t isGroup = id >= kVariantGroupBase ? 1 : 0;
+    const std::uint32_t* const occurrences = m_occurrences.data();
+    const std::size_t bytes = EncodeEntries(m_lists[id], isGroup, occurrences + m_regionStart[t],
+                                            occurrences + m_regionStart[t + 1], batch);
+    AppendBytes(id, m_entry.data(), bytes, m_fillOrders.data());
+}
+
+std::size_t CPostingWriter::EncodeEntries(List& list, std::uint32_t isGroup, const std::uint32_t* p,
+                                          const std::uint32_t* const regionEnd, const Batch& batch) {
+    // The entries are encoded one after another into scratch memory (at
+    // most 8 bytes an occurrence: a 3-byte gap and length per page, 3 bytes
+    // a position), then copied to the list's block by the caller. An entry
+    // that reaches the end of a block gives that block its order.
+    const std::size_t most = 8 * static_cast<std::size_t>(regionEnd - p);
+    if (m_entry.size() < most) m_entry.resize(most);
+    std::uint8_t* const start = m_entry.data();
+    std::uint8_t* out = start;
+    std::size_t blockEnd = kBlockSize - list.fill;  // scratch offset that fills the block
+    m_fillOrders.clear();
+    std::uint32_t lastPage = list.lastPage;
+    bool hasEntries = list.hasEntries;
+    while (p != regionEnd) {
+        const std::uint32_t k = *p >> kPositionBits;
+        const std::uint32_t first = *p & kPositionMask;
+        const std::uint32_t page = batch.pages[k];
+        out = postings::PutNumber(out, hasEntries ? page - lastPage : page);
+        std::uint8_t* const length = out;
+        out += 2;
+        std::uint32_t previous = 0;
+        do {
+            const std::uint32_t position = *p & kPositionMask;
+            out = postings::PutNumber(out, position - previous);
+            previous = position;
+            ++p;
+        } while (p != regionEnd && (*p >> kPositionBits) == k);
+        // At most 65,535: AddPage checked the page.
+        const auto positionBytes = static_cast<std::uint32_t>(out - (length + 2));
+        length[0] = static_cast<std::uint8_t>(positionBytes);
+        length[1] = static_cast<std::uint8_t>(positionBytes >> 8);
+        for (; static_cast<std::size_t>(out - start) >= blockEnd; blockEnd += kBlockSize)
+            m_fillOrders.push_back(static_cast<std::uint64_t>(k) << 32 | (2 * first + isGroup));
+        lastPage = page;
+        hasEntries = true;
     }
-    return Commit(error);
+    list.lastPage = lastPage;
+    list.hasEntries = hasEntries;
+    return static_cast<std::size_t>(out - start);
 }
 
 bool CPostingWriter::LayOutLists(std::string* error) {

@@ -129,6 +129,23 @@ private:
 
     // Writing (the writer's thread, when there is one).
     bool WriteBatch(Batch& batch, std::string* error);
+    // The steps of WriteBatch, in order. First the lists the batch starts:
+    // group lists copied from their members, groups marked as owning lists.
+    bool StartGroupLists(const Batch& batch, std::string* error);
+    // The batch's occurrences sorted by ID (a counting sort): m_touched
+    // holds the IDs by first occurrence, m_occurrences their packed
+    // occurrences, the t-th ID's from m_regionStart[t] to m_regionStart[t + 1].
+    void CountOccurrences(const Batch& batch);
+    void StartRegions();
+    void PlaceOccurrences(const Batch& batch);
+    // The entries of the t-th touched ID for the whole batch, encoded and
+    // appended to its list; resets its count for the next batch.
+    void AppendListEntries(std::size_t t, const Batch& batch);
+    // Encodes the entries of `list` from the packed occurrences [p, end)
+    // into m_entry, one per page, noting in m_fillOrders the order of each
+    // block they fill; returns the bytes encoded.
+    std::size_t EncodeEntries(List& list, std::uint32_t isGroup, const std::uint32_t* p,
+                              const std::uint32_t* end, const Batch& batch);
     std::uint8_t* NewBlock();
     // Appends to the list's current block; the i-th block it fills is
     // pending with the order fillOrders[i].

@@ -10,6 +10,7 @@
 #include "search/hit_distribution.h"
 #include "store/hit_snippets.h"
 #include "tools/search/output_writer.h"
+#include "tools/search/search_options.h"
 
 // One line per snippet: `indent`, then left【hit】right.
 void WriteSnippetLines(PieceWriter& out, std::span<const HitSnippet> snippets, std::string_view indent);
@@ -22,6 +23,7 @@ void WriteSnippetsJson(PieceWriter& out, std::span<const HitSnippet> snippets);
 // 箇所), one line per group, tab-separated (an empty name where the group
 // has no entry), and the totals line of a search. JSON: {"keyword":…,
 // "groups":[…]}, each group {"category":…[,"book":…[,"volume":…]],
-// "pages":…,"hits":…} with null for no entry.
-void WriteGroups(PieceWriter& out, std::span<const HitGroup> groups, HitGrouping by, bool json,
+// "pages":…,"hits":…} with null for no entry. JSON Lines: each group so,
+// one a line, then the summary line (WriteJsonSummaryLine).
+void WriteGroups(PieceWriter& out, std::span<const HitGroup> groups, HitGrouping by, OutputFormat format,
                  std::u16string_view keyword, std::uint64_t pages, std::uint64_t hits);

@@ -1,7 +1,7 @@
 #include "tools/search/search_command.h"
 
+#include <memory>
 #include <ostream>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/paths.h"
@@ -15,7 +15,10 @@
 #include "search/notifier.h"
 #include "store/text_part.h"
 #include "tools/search/hit_report.h"
+#include "tools/search/json_lines_sink.h"
+#include "tools/search/json_sink.h"
 #include "tools/search/output_writer.h"
+#include "tools/search/text_sink.h"
 
 namespace {
 
@@ -45,13 +48,15 @@ bool OpenDataSet(CIndex& index, const SearchOptions& options, std::ostream& err)
 }
 
 // --show PAGE --highlight KEYWORD --context N: the page's hits in context,
-// one a line, or as JSON.
+// one a line, or as one JSON object on one line.
 int ShowHitsInContext(CIndex& index, std::int32_t page, const SearchOptions& options, std::ostream& out) {
     std::u16string keyword = platform::Utf8ToU16(*options.highlight);
     const std::vector<HitSnippet> snippets =
         GetHitsInContext(index, page, keyword, TextPartOf(options), options.variants, *options.context);
     PieceWriter writer(out);
-    if (options.json) {
+    // The page's snippets are one record: JSON Lines gives the JSON
+    // document, which is one line.
+    if (options.format != OutputFormat::kText) {
         writer.Put("{\"page\":");
         writer.PutNumber(page);
         writer.Put(",\"snippets\":");
@@ -88,48 +93,6 @@ int RunShow(const SearchOptions& options, std::ostream& out, std::ostream& err) 
     return kExitOk;
 }
 
-// The output forms of the names in the rows, each converted once: a result
-// of many pages repeats few names, and a row mostly repeats the one before.
-class NameForms {
-public:
-    struct Forms {
-        std::string text;  // UTF-8
-        std::string json;  // a JSON string, or null for no name
-    };
-
-    const Forms& Of(const std::u16string& name) {
-        auto [it, added] = m_forms.try_emplace(name);
-        if (added) {
-            it->second.text = ToUtf8(name);
-            it->second.json = name.empty() ? std::string("null") : JsonString(it->second.text);
-        }
-        return it->second;
-    }
-
-private:
-    std::unordered_map<std::u16string, Forms> m_forms;
-};
-
-// One column's names, by the contents entry a row's place names (null: no
-// name): the last entry is checked before the shared table.
-class ColumnForms {
-public:
-    explicit ColumnForms(NameForms& names) : m_names(names) {}
-    const NameForms::Forms& Of(const ContentsNodeTag* node) {
-        if (!m_last || node != m_lastNode) {
-            static const std::u16string kNoName;
-            m_last = &m_names.Of(node ? node->name : kNoName);
-            m_lastNode = node;
-        }
-        return *m_last;
-    }
-
-private:
-    NameForms& m_names;
-    const ContentsNodeTag* m_lastNode = nullptr;  // an entry of the contents, alive while the rows are
-    const NameForms::Forms* m_last = nullptr;
-};
-
 // The offset of the first byte of `text` that does not begin a well-formed
 // UTF-8 sequence; npos when there is none.
 std::size_t FirstInvalidUtf8Byte(std::string_view text) {
@@ -140,6 +103,41 @@ std::size_t FirstInvalidUtf8Byte(std::string_view text) {
         i += length;
     }
     return std::string::npos;
+}
+
+// The sink of the format asked for, writing to `writer`.
+std::unique_ptr<ResultSink> MakeResultSink(OutputFormat format, PieceWriter& writer) {
+    switch (format) {
+        case OutputFormat::kJson: return std::make_unique<JsonResultSink>(writer);
+        case OutputFormat::kJsonLines: return std::make_unique<JsonLinesResultSink>(writer);
+        case OutputFormat::kText: break;
+    }
+    return std::make_unique<TextResultSink>(writer);
+}
+
+// The rows of `results` (searched in `index`) into `sink`, which writes to
+// `writer`; stops after the first row the output did not take.
+void WriteResultRows(const SearchResults& results, CIndex& index, const SearchOptions& options, ResultSink& sink,
+                     PieceWriter& writer) {
+    sink.Begin(results.keyword);
+    std::vector<HitSnippet> snippets;
+    for (const ResultRow& row : results.rows) {
+        SinkRow line;
+        line.page = row.page;
+        line.hits = row.hits;
+        line.place = row.place;
+        if (row.place.volume) line.number = PageNumberIn(row.page, *row.place.volume);
+        if (options.context) {
+            // The hits of the row, in the result page's order.
+            snippets = GetHitsInContext(index, static_cast<std::int32_t>(row.page), results.keyword,
+                                        TextPartOf(options), options.variants, *options.context);
+            line.snippets = &snippets;
+        }
+        sink.Row(line);
+        if (!writer.Good()) return;
+    }
+    sink.End(results.rows.size(), static_cast<std::uint64_t>(results.totalHits));
+    writer.Flush();
 }
 
 int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err) {
@@ -174,79 +172,14 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
     if (options.by) {
         PieceWriter writer(out);
         WriteGroups(writer, GroupResultRows(results.rows, contents, *options.by, options.order), *options.by,
-                    options.json, results.keyword, results.rows.size(), static_cast<std::uint64_t>(results.totalHits));
+                    options.format, results.keyword, results.rows.size(), static_cast<std::uint64_t>(results.totalHits));
         return kExitOk;
     }
 
-    NameForms names;
-    ColumnForms categories(names), books(names), volumes(names);
     PieceWriter writer(out);
-    if (options.json) {
-        writer.Put("{\"keyword\":");
-        writer.Put(JsonString(ToUtf8(results.keyword)));
-        writer.Put(",\"pages\":[");
-    } else {
-        writer.Put("頁索引\t箇所\t類別\t書名\t巻\t頁\n");
-    }
-    // --context: the hits of each row written, in the result page's order.
-    auto snippetsOf = [&](const ResultRow& row) {
-        return GetHitsInContext(index, static_cast<std::int32_t>(row.page), results.keyword, TextPartOf(options),
-                                options.variants, *options.context);
-    };
-    // The columns between the hits and the page number are the same for
-    // every row of one place: made once for each run of rows in one place.
-    ResultPlace lastPlace;
-    std::string middle;
-    bool first = true;
-    for (const ResultRow& row : results.rows) {
-        if (first || row.place.category != lastPlace.category || row.place.book != lastPlace.book ||
-            row.place.volume != lastPlace.volume) {
-            // The columns MakeResultRow fills, taken from the row's place.
-            const NameForms::Forms& category = categories.Of(row.place.category);
-            const NameForms::Forms& book = books.Of(row.place.book);
-            const NameForms::Forms& volume = volumes.Of(row.place.volume);
-            if (options.json)
-                middle = ",\"category\":" + category.json + ",\"book\":" + book.json + ",\"volume\":" + volume.json +
-                         ",\"number\":";
-            else
-                middle = "\t" + category.text + "\t" + book.text + "\t" + volume.text + "\t";
-            lastPlace = row.place;
-        }
-        const ContentsNodeTag* inVolume = row.place.volume;
-        // Page index and hits as the engine's lists hold them (unsigned).
-        if (options.json) {
-            writer.Put(first ? "{\"page\":" : ",{\"page\":");
-            writer.PutNumber(row.page);
-            writer.Put(",\"hits\":");
-            writer.PutNumber(row.hits);
-            writer.Put(middle);
-            if (inVolume) writer.PutNumber(PageNumberIn(row.page, *inVolume));
-            else writer.Put("null");
-            if (options.context) {
-                writer.Put(",\"snippets\":");
-                WriteSnippetsJson(writer, snippetsOf(row));
-            }
-            writer.Put("}");
-        } else {
-            writer.PutNumber(row.page);
-            writer.Put("\t");
-            writer.PutNumber(row.hits);
-            writer.Put(middle);
-            if (inVolume) writer.PutNumber(PageNumberIn(row.page, *inVolume));
-            writer.Put("\n");
-            if (options.context) WriteSnippetLines(writer, snippetsOf(row), "\t");
-        }
-        first = false;
-        if (!writer.Good()) return kExitOk;  // FinishOutput reports it
-    }
-    if (options.json) {
-        writer.Put("]}\n");
-    } else {
-        writer.Put("全部で " + std::to_string(results.rows.size()) + " 頁で、" + std::to_string(results.totalHits) +
-                   " 箇所でした。\n");
-    }
-    writer.Flush();
-    return kExitOk;
+    const std::unique_ptr<ResultSink> sink = MakeResultSink(options.format, writer);
+    WriteResultRows(results, index, options, *sink, writer);
+    return kExitOk;  // a failed write: FinishOutput reports it
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ constexpr const char* kUsage =
     "  --variants, --no-variants  異体字を同一視する／しない（既定: する）\n"
     "  --within PATH         目録の範囲に限る（例: 集部/御定全唐詩/卷一）\n"
     "  --json                JSON で出力する\n"
+    "  --json-lines          JSON Lines で出力する（1 行に 1 件、最後の行に合計）\n"
     "  --show PAGE           頁索引 PAGE の頁をそのまま出力する\n"
     "  --highlight KEYWORD   --show の頁でキーワードを強調する（アンカー数は標準エラーへ）\n"
     "  --context N           各頁の箇所を前後 N 字とともに示す（--show では --highlight の箇所）\n"
@@ -64,7 +65,8 @@ public:
         });
         m_line.AddFlag("--variants", [this] { m_options->variants = true; });
         m_line.AddFlag("--no-variants", [this] { m_options->variants = false; });
-        m_line.AddFlag("--json", [this] { m_options->json = true; });
+        m_line.AddFlag("--json", [this] { m_options->format = OutputFormat::kJson; });
+        m_line.AddFlag("--json-lines", [this] { m_options->format = OutputFormat::kJsonLines; });
         m_line.AddValue("--within", [this](const std::string& v) { m_options->within = v; });
         m_line.AddValue("--show", [this](const std::string& v) {
             char* end = nullptr;

@@ -9,12 +9,16 @@
 
 #include "search/hit_distribution.h"
 
+// How results are written: text for a terminal, one JSON document, or JSON
+// Lines (one object a line, for a reader that takes rows as they come).
+enum class OutputFormat { kText, kJson, kJsonLines };
+
 struct SearchOptions {
     std::filesystem::path data;  // folder of the data set
     bool orMode = false;         // --mode or
     int part = 0;                // text part as its scope number (ScopeOf): 0 full, 1 main, 2 notes
     bool variants = true;
-    bool json = false;
+    OutputFormat format = OutputFormat::kText;  // --json, --json-lines (the last given)
     std::string within;                  // contents path, names joined with "/"
     std::optional<long long> showPage;   // --show PAGE
     std::optional<std::string> highlight;  // --highlight KEYWORD (with --show)

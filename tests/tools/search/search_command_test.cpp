@@ -46,7 +46,7 @@ protected:
 };
 
 TEST_F(SearchCommand, JsonResults) {
-    options.json = true;
+    options.format = OutputFormat::kJson;
     options.keyword = "明月　故鄉";  // an ideographic space separates words too
     options.orMode = true;
     ASSERT_EQ(Run(), kExitOk) << err.str();
@@ -164,15 +164,23 @@ private:
 // output stops; output that fits is the same as in a string.
 TEST_F(SearchCommand, WriteErrorFailsTheRun) {
     struct Case {
-        bool json;
+        OutputFormat format;
         std::optional<long long> show;
         std::optional<std::size_t> context = {};
         std::optional<HitGrouping> by = {};
-    } outputs[] = {{false, {}},    {true, {}},    {false, 3}, {false, {}, 2}, {true, {}, 2},
-                   {false, {}, {}, HitGrouping::kVolume}, {true, {}, {}, HitGrouping::kBook}};
+    } outputs[] = {{OutputFormat::kText, {}},
+                   {OutputFormat::kJson, {}},
+                   {OutputFormat::kJsonLines, {}},
+                   {OutputFormat::kText, 3},
+                   {OutputFormat::kText, {}, 2},
+                   {OutputFormat::kJson, {}, 2},
+                   {OutputFormat::kJsonLines, {}, 2},
+                   {OutputFormat::kText, {}, {}, HitGrouping::kVolume},
+                   {OutputFormat::kJson, {}, {}, HitGrouping::kBook},
+                   {OutputFormat::kJsonLines, {}, {}, HitGrouping::kBook}};
     for (const Case& c : outputs) {
         options.keyword = "明月";
-        options.json = c.json;
+        options.format = c.format;
         options.showPage = c.show;
         options.context = c.context;
         options.by = c.by;
@@ -221,9 +229,9 @@ TEST_F(SearchCommand, HitsInContext) {
     options.keyword = "明月";
     ASSERT_EQ(Run(), kExitOk);
     const std::string plain = out.str(), plainJson = [&] {
-        options.json = true;
+        options.format = OutputFormat::kJson;
         Run();
-        options.json = false;
+        options.format = OutputFormat::kText;
         return out.str();
     }();
 
@@ -241,7 +249,7 @@ TEST_F(SearchCommand, HitsInContext) {
               "全部で 3 頁で、4 箇所でした。\n");
     EXPECT_EQ(WithoutHitLines(out.str()), plain);
 
-    options.json = true;
+    options.format = OutputFormat::kJson;
     ASSERT_EQ(Run(), kExitOk);
     json result = json::parse(out.str());
     EXPECT_EQ(result["pages"][1]["snippets"],
@@ -251,13 +259,13 @@ TEST_F(SearchCommand, HitsInContext) {
     EXPECT_EQ(result, json::parse(plainJson));
 
     // One page: its hits, one a line or as JSON.
-    options.json = false;
+    options.format = OutputFormat::kText;
     options.showPage = 2;
     options.highlight = "明月";
     options.context = 0;
     ASSERT_EQ(Run(), kExitOk);
     EXPECT_EQ(out.str(), "【明月】\n【明月】\n");
-    options.json = true;
+    options.format = OutputFormat::kJson;
     options.context = 5;
     ASSERT_EQ(Run(), kExitOk);
     EXPECT_EQ(json::parse(out.str()),
@@ -296,11 +304,92 @@ TEST_F(SearchCommand, CountsByGroup) {
     EXPECT_EQ(out.str(), "類別\t書名\t頁数\t箇所\n集部\t詩\t2\t3\n全部で 2 頁で、3 箇所でした。\n");
 
     options.within.clear();
-    options.json = true;
+    options.format = OutputFormat::kJson;
     ASSERT_EQ(Run(), kExitOk);
     EXPECT_EQ(json::parse(out.str()), json::parse(R"({"keyword":"明月　故鄉","groups":[
         {"category":"集部","book":"詩","pages":3,"hits":4},
         {"category":null,"book":null,"pages":1,"hits":1}]})"));
+}
+
+// The lines of `text`, each of which must be a JSON value on its own and
+// end with a newline.
+std::vector<json> JsonLines(const std::string& text) {
+    std::vector<json> lines;
+    EXPECT_TRUE(text.empty() || text.back() == '\n');
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+    return lines;
+}
+
+// JSON Lines: the rows of the JSON document, one a line, in its order, then
+// a summary whose totals are those of the rows.
+TEST_F(SearchCommand, JsonLinesHoldTheJsonRows) {
+    TextInBothCells(dir);
+    struct Case {
+        std::string keyword;
+        bool orMode = false;
+        std::string within = {};
+        std::optional<std::size_t> context = {};
+    } cases[] = {
+        {"明月"},
+        {"明月　故鄉", true},
+        {"明月 故鄉", true, "集部/詩/卷二"},
+        {"明月", false, "", 1},
+        {"明月 故鄉"},  // no page has both: the summary alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        options.keyword = c.keyword;
+        options.orMode = c.orMode;
+        options.within = c.within;
+        options.context = c.context;
+        options.format = OutputFormat::kJson;
+        ASSERT_EQ(Run(), kExitOk) << err.str();
+        const json document = json::parse(out.str());
+        options.format = OutputFormat::kJsonLines;
+        ASSERT_EQ(Run(), kExitOk) << err.str();
+        const std::vector<json> lines = JsonLines(out.str());
+        ASSERT_EQ(lines.size(), document["pages"].size() + 1);
+        std::uint64_t hits = 0;
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+            EXPECT_EQ(lines[i], document["pages"][i]);
+            hits += lines[i]["hits"].get<std::uint64_t>();
+        }
+        EXPECT_EQ(lines.back(), (json{{"summary",
+                                       {{"keyword", document["keyword"]},
+                                        {"pages", document["pages"].size()},
+                                        {"hits", hits}}}}));
+    }
+}
+
+// Where the output is not rows of pages, JSON Lines follows the JSON form:
+// groups one a line with the summary after them, and one page's hits in
+// context as its one-line JSON object.
+TEST_F(SearchCommand, JsonLinesOfGroupsAndOfOnePage) {
+    TextInBothCells(dir);
+    options.keyword = "明月";
+    options.by = HitGrouping::kVolume;
+    options.format = OutputFormat::kJson;
+    ASSERT_EQ(Run(), kExitOk);
+    const json document = json::parse(out.str());
+    options.format = OutputFormat::kJsonLines;
+    ASSERT_EQ(Run(), kExitOk);
+    std::vector<json> lines = JsonLines(out.str());
+    ASSERT_EQ(lines.size(), document["groups"].size() + 1);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i], document["groups"][i]);
+    EXPECT_EQ(lines.back(), json::parse(R"({"summary":{"keyword":"明月","pages":3,"hits":4}})"));
+
+    options.by.reset();
+    options.showPage = 2;
+    options.highlight = "明月";
+    options.context = 1;
+    options.format = OutputFormat::kJson;
+    ASSERT_EQ(Run(), kExitOk);
+    const std::string one = out.str();
+    options.format = OutputFormat::kJsonLines;
+    ASSERT_EQ(Run(), kExitOk);
+    EXPECT_EQ(out.str(), one);
+    EXPECT_EQ(JsonLines(out.str()).size(), 1u);
 }
 
 TEST(SearchCommandOptions, Parsing) {
@@ -355,6 +444,7 @@ TEST(SearchCommandOptions, MessagesOrderAndOverrides) {
         "  --variants, --no-variants  異体字を同一視する／しない（既定: する）\n"
         "  --within PATH         目録の範囲に限る（例: 集部/御定全唐詩/卷一）\n"
         "  --json                JSON で出力する\n"
+        "  --json-lines          JSON Lines で出力する（1 行に 1 件、最後の行に合計）\n"
         "  --show PAGE           頁索引 PAGE の頁をそのまま出力する\n"
         "  --highlight KEYWORD   --show の頁でキーワードを強調する（アンカー数は標準エラーへ）\n"
         "  --context N           各頁の箇所を前後 N 字とともに示す（--show では --highlight の箇所）\n"
@@ -426,7 +516,7 @@ TEST(SearchCommandOptions, MessagesOrderAndOverrides) {
     EXPECT_EQ(o.data, "b");
     o = parse({"--variants", "--no-variants", "--json", "--within", "集部/詩", "--show", "-1", "--highlight", "月"});
     EXPECT_FALSE(o.variants);
-    EXPECT_TRUE(o.json);
+    EXPECT_EQ(o.format, OutputFormat::kJson);
     EXPECT_EQ(o.within, "集部/詩");
     EXPECT_EQ(o.showPage, -1);
     EXPECT_EQ(o.highlight, "月");
@@ -434,7 +524,7 @@ TEST(SearchCommandOptions, MessagesOrderAndOverrides) {
     o = parse({"--within", "--json", "--data", "-h", "明月"});
     EXPECT_EQ(o.within, "--json");
     EXPECT_EQ(o.data, "-h");
-    EXPECT_FALSE(o.json);
+    EXPECT_EQ(o.format, OutputFormat::kText);
     // Words with one dash are keyword words; "--" takes the next word as the
     // keyword, in place of any before it, and options go on after it.
     o = parse({"-x", "明月", "-", "-1", "-hx", "--within", "--a=b"});
@@ -442,8 +532,11 @@ TEST(SearchCommandOptions, MessagesOrderAndOverrides) {
     EXPECT_EQ(o.within, "--a=b");
     o = parse({"春風", "--", "--json", "明月", "--no-variants"});
     EXPECT_EQ(o.keyword, "--json 明月");
-    EXPECT_FALSE(o.json);
+    EXPECT_EQ(o.format, OutputFormat::kText);
     EXPECT_FALSE(o.variants);
+    // --json and --json-lines: the last one given.
+    EXPECT_EQ(parse({"--json", "--json-lines", "明月"}).format, OutputFormat::kJsonLines);
+    EXPECT_EQ(parse({"--json-lines", "--json", "明月"}).format, OutputFormat::kJson);
     o = parse({"--show", "3", "--"});
     EXPECT_EQ(o.keyword, "");
     EXPECT_EQ(o.showPage, 3);

@@ -1,0 +1,29 @@
+#include "tools/search/json_row.h"
+
+#include "tools/search/hit_report.h"
+
+namespace {
+
+// The members between the hits and the page number.
+std::string PlaceMembers(const NameForms& category, const NameForms& book, const NameForms& volume) {
+    return ",\"category\":" + category.json + ",\"book\":" + book.json + ",\"volume\":" + volume.json + ",\"number\":";
+}
+
+}  // namespace
+
+JsonRowWriter::JsonRowWriter() : m_places(PlaceMembers) {}
+
+void JsonRowWriter::Write(PieceWriter& out, const SinkRow& row) {
+    out.Put("{\"page\":");
+    out.PutNumber(row.page);
+    out.Put(",\"hits\":");
+    out.PutNumber(row.hits);
+    out.Put(m_places.Of(row.place));
+    if (row.number) out.PutNumber(*row.number);
+    else out.Put("null");
+    if (row.snippets) {
+        out.Put(",\"snippets\":");
+        WriteSnippetsJson(out, *row.snippets);
+    }
+    out.Put("}");
+}
