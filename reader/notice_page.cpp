@@ -3,20 +3,17 @@
 #include <utf8.h>
 
 #include "search/code_converter.h"
+#include "store/html_escape.h"
 
 namespace {
+// Converted as the engine converts names (a lone surrogate as its own three
+// bytes), then escaped: notices keep their quotes.
 std::string Escaped(std::u16string_view text) {
     std::vector<std::uint8_t> bytes;
     CCodeConverter::Utf16ToUtf8(text, bytes, CCodeConverter::kLenient);
     std::string out;
-    for (std::uint8_t b : bytes) {
-        switch (b) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        default: out += static_cast<char>(b);
-        }
-    }
+    AppendHtmlEscaped(out, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                      HtmlQuotes::kNone);
     return out;
 }
 }  // namespace

@@ -1,5 +1,6 @@
 #include "reader/search_form.h"
 
+#include <algorithm>
 #include <string>
 
 #include "reader/reading_state.h"
@@ -9,10 +10,10 @@
 #include "search/index.h"
 #include "search/keyword_search.h"
 #include "search/notifier.h"
+#include "search/result_summary.h"
 
 std::u16string CSearchForm::Summary(std::size_t pages, std::int64_t hits) {
-    return u"全部で " + platform::DecimalText(static_cast<long long>(pages)) + u" 頁で、" + platform::DecimalText(hits) +
-           u" 箇所でした。";
+    return ResultSummary(pages, static_cast<std::uint64_t>(std::max<std::int64_t>(hits, 0)));
 }
 
 SearchFormOutcome CSearchForm::RunSearch(const SearchFormInput& input, CIndex& index, const CContents& contents,

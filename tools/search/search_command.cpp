@@ -141,13 +141,11 @@ void WriteResultRows(const SearchResults& results, CIndex& index, const SearchOp
 }
 
 int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err) {
-    SearchRequest request;
-    request.keyword = platform::Utf8ToU16(options.keyword);
-    request.mode = options.orMode ? MatchMode::kOr : MatchMode::kAnd;
-    request.variants = options.variants;
-    // As the panel does: ideographic spaces typed in the box separate words.
-    NormalizeKeyword(request.keyword);
-    if (CIndex::CountWords(request.keyword) == 0) {
+    // Read as the desktop's form reads its box: ideographic spaces separate
+    // words too.
+    const SearchRequest request(platform::Utf8ToU16(options.keyword), options.orMode ? MatchMode::kOr : MatchMode::kAnd,
+                                options.variants);
+    if (!request.Searchable()) {
         err << "キーワード「" << options.keyword
             << "」は検索できません。漢字・かなの語を空白で区切り、* と ? のほかに半角の英数字や記号を含めないで下さい。\n";
         return kExitBadInput;
