@@ -22,10 +22,6 @@
 
 namespace {
 
-TextPart TextPartOf(const SearchOptions& options) {
-    return TextPartOfScope(options.part).value_or(TextPart::kFullText);
-}
-
 // Splits "a/b/c" into names; empty names are dropped.
 std::vector<std::u16string> SplitPath(const std::string& path) {
     std::vector<std::u16string> names;
@@ -42,7 +38,7 @@ std::vector<std::u16string> SplitPath(const std::string& path) {
 // Opens the data set with the message going to `err`.
 bool OpenDataSet(CIndex& index, const SearchOptions& options, std::ostream& err) {
     UserNotifier previous = SetUserNotifier([&err](const std::u16string& m) { err << ToUtf8(m) << "\n"; });
-    bool ok = OpenTextPart(index, platform::PathToU16(options.data), TextPartOf(options));
+    bool ok = OpenTextPart(index, platform::PathToU16(options.data), options.part);
     SetUserNotifier(previous);
     return ok;
 }
@@ -52,7 +48,7 @@ bool OpenDataSet(CIndex& index, const SearchOptions& options, std::ostream& err)
 int ShowHitsInContext(CIndex& index, std::int32_t page, const SearchOptions& options, std::ostream& out) {
     std::u16string keyword = platform::Utf8ToU16(*options.highlight);
     const std::vector<HitSnippet> snippets =
-        GetHitsInContext(index, page, keyword, TextPartOf(options), options.variants, *options.context);
+        GetHitsInContext(index, page, keyword, options.part, options.variants, *options.context);
     PieceWriter writer(out);
     // The page's snippets are one record: JSON Lines gives the JSON
     // document, which is one line.
@@ -86,7 +82,7 @@ int RunShow(const SearchOptions& options, std::ostream& out, std::ostream& err) 
     } else {
         std::u16string keyword = platform::Utf8ToU16(*options.highlight);
         int anchors = index.GetHitPage(static_cast<std::int32_t>(page), bytes, keyword,
-                                       ScopeOf(TextPartOf(options)), options.variants);
+                                       ScopeOf(options.part), options.variants);
         err << anchors << "\n";
     }
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -130,7 +126,7 @@ void WriteResultRows(const SearchResults& results, CIndex& index, const SearchOp
         if (options.context) {
             // The hits of the row, in the result page's order.
             snippets = GetHitsInContext(index, static_cast<std::int32_t>(row.page), results.keyword,
-                                        TextPartOf(options), options.variants, *options.context);
+                                        options.part, options.variants, *options.context);
             line.snippets = &snippets;
         }
         sink.Row(line);

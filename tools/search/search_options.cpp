@@ -58,9 +58,9 @@ public:
             else throw UsageError{"--mode は and か or です。\n"};
         });
         m_line.AddValue("--part", [this](const std::string& v) {
-            if (v == "full") m_options->part = ScopeOf(TextPart::kFullText);
-            else if (v == "main") m_options->part = ScopeOf(TextPart::kMainText);
-            else if (v == "notes") m_options->part = ScopeOf(TextPart::kAnnotations);
+            if (v == "full") m_options->part = TextPart::kFullText;
+            else if (v == "main") m_options->part = TextPart::kMainText;
+            else if (v == "notes") m_options->part = TextPart::kAnnotations;
             else throw UsageError{"--part は full・main・notes のどれかです。\n"};
         });
         m_line.AddFlag("--variants", [this] { m_options->variants = true; });

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "search/hit_distribution.h"
+#include "store/text_part.h"
 
 // How results are written: text for a terminal, one JSON document, or JSON
 // Lines (one object a line, for a reader that takes rows as they come).
@@ -16,7 +17,7 @@ enum class OutputFormat { kText, kJson, kJsonLines };
 struct SearchOptions {
     std::filesystem::path data;  // folder of the data set
     bool orMode = false;         // --mode or
-    int part = 0;                // text part as its scope number (ScopeOf): 0 full, 1 main, 2 notes
+    TextPart part = TextPart::kFullText;  // --part full|main|notes
     bool variants = true;
     OutputFormat format = OutputFormat::kText;  // --json, --json-lines (the last given)
     std::string within;                  // contents path, names joined with "/"

@@ -425,7 +425,7 @@ TEST(SearchCommandOptions, Parsing) {
     std::ostringstream out, err;
     std::vector<const char*> args = {"x", "--part", "main", "明月", "故鄉"};
     ParseSearchOptions(5, const_cast<char**>(args.data()), &options, out, err);
-    EXPECT_EQ(options.part, 1);
+    EXPECT_EQ(options.part, TextPart::kMainText);
     EXPECT_EQ(options.keyword, "明月 故鄉");
 }
 
@@ -512,7 +512,7 @@ TEST(SearchCommandOptions, MessagesOrderAndOverrides) {
                              "--part", "full", "--data", "a", "--data", "b", "明月"});
     EXPECT_FALSE(o.orMode);
     EXPECT_TRUE(o.variants);
-    EXPECT_EQ(o.part, 0);
+    EXPECT_EQ(o.part, TextPart::kFullText);
     EXPECT_EQ(o.data, "b");
     o = parse({"--variants", "--no-variants", "--json", "--within", "集部/詩", "--show", "-1", "--highlight", "月"});
     EXPECT_FALSE(o.variants);
