@@ -205,7 +205,7 @@ void CLeftForm::ShowReadingChanges(ReaderChanges changes) {
         const std::optional<PageRange> pages = m_session.CurrentPages();
         if (changes.Has(ReaderChange::kVolume) && pages) m_pToolBar->SetPageRange(pages->first, pages->last);
         if (changes.Has(ReaderChange::kPosition)) {
-            m_pToolBar->SetPagePosition(m_session.Reading().m_nCurPage);
+            m_pToolBar->SetPagePosition(m_session.CurrentPage());
             m_pToolBar->SetPageIndicator(ToWx(m_session.CurrentIndicator()));
         }
     }

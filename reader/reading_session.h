@@ -62,7 +62,15 @@ public:
 
     // --- Reading ---
 
-    const ReadingState& Reading() const { return m_reading; }
+    // The slot of the volume being read (0: none yet) and the page number
+    // shown within it.
+    int CurrentVolume() const { return m_reading.m_nCurRecord; }
+    int CurrentPage() const { return m_reading.m_nCurPage; }
+    // The hit anchors of the result page last shown, the one the view is at
+    // (from 0), and that page's file (empty before the first).
+    int PageHits() const { return m_reading.m_nPageHits; }
+    int CurrentHit() const { return m_reading.m_nCurHit; }
+    const std::u16string& ResultFile() const { return m_reading.m_strResultFile; }
     // The page indicator for the current page.
     std::u16string CurrentIndicator() const { return PageIndicator(m_index.GetPageCount(), m_reading.m_nCurPage); }
     // The page numbers of the current volume; nothing without one.

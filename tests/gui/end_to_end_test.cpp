@@ -249,7 +249,7 @@ TEST_F(SampleWindowTest, SearchingListsPagesAndStepsThroughHits) {
     const std::u16string resultFile = (temp.Path() / "windows1.html").u16string();
     ASSERT_TRUE(loaded(resultFile + u"#0000"));
     // The page shown is the result page, its hits anchored from 0000 on.
-    const int anchors = panel->Session().Reading().m_nPageHits;
+    const int anchors = panel->Session().PageHits();
     EXPECT_GE(anchors, 3);
     ASSERT_TRUE(guitest::PumpUntil(
         [&] {
@@ -299,7 +299,7 @@ TEST_F(SampleWindowTest, SearchingListsPagesAndStepsThroughHits) {
         },
         20s));
     EXPECT_EQ(frame->m_wndToolBar->m_wndPageEdit->GetValue(),
-              wxString::Format("%u/%d", index.GetPageCount(), panel->Session().Reading().m_nCurPage));
+              wxString::Format("%u/%d", index.GetPageCount(), panel->Session().CurrentPage()));
 
     // Show all twice: the panel goes and comes back at its width.
     const int width = panel->GetSize().x;
@@ -344,7 +344,7 @@ TEST_F(SampleWindowTest, DistributionLinksOpenTheVolumesResultPage) {
             return at.ends_with(u"#0000") && at.find(u"windows") != std::u16string::npos;
         },
         20s));
-    EXPECT_GT(panel->Session().Reading().m_nPageHits, 0);
+    EXPECT_GT(panel->Session().PageHits(), 0);
     ASSERT_TRUE(guitest::PumpUntil(
         [&] { return script(u"String(document.querySelectorAll('a[name]').length)") != u"0"; }, 20s));
 }

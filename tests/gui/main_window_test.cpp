@@ -274,7 +274,7 @@ TEST_F(MainWindowTest, ChoosingABookSetsTheRangeOnly) {
     EXPECT_EQ(panel->Session().Form().ScopeRecord(), 2);
     EXPECT_EQ(panel->Session().Form().ScopePath(), u"経部\\論語");
     EXPECT_EQ(panel->m_ctlScopePath->GetLabel(), wxString::FromUTF8("経部\\論語"));
-    EXPECT_EQ(panel->Session().Reading().m_nCurRecord, 0);
+    EXPECT_EQ(panel->Session().CurrentVolume(), 0);
     EXPECT_EQ(browser->navigations.size(), 1u);  // only the blank page
     EXPECT_TRUE(toolbar->m_wndPageEdit->GetValue().empty());
 }
@@ -285,8 +285,8 @@ TEST_F(MainWindowTest, ChoosingAVolumeShowsItsFirstPage) {
     panel->m_tree->SelectItem(ItemOfSlot(3));
     EXPECT_EQ(panel->Session().Form().ScopeRecord(), 3);
     EXPECT_EQ(panel->Session().Form().ScopePath(), u"経部\\論語\\巻一");
-    EXPECT_EQ(panel->Session().Reading().m_nCurRecord, 3);
-    EXPECT_EQ(panel->Session().Reading().m_nCurPage, 101);
+    EXPECT_EQ(panel->Session().CurrentVolume(), 3);
+    EXPECT_EQ(panel->Session().CurrentPage(), 101);
     ASSERT_EQ(browser->navigations.size(), 2u);
     EXPECT_EQ(browser->navigations[1], (temp.Path() / "windows.html").u16string());
     EXPECT_EQ(ReadFile(temp.Path() / "windows.html"), PageText(101));
@@ -307,7 +307,7 @@ TEST_F(MainWindowTest, ShowPageWritesTheAskedPageOrSaysWhyNot) {
     OpenWindow();
     panel->ShowPage(3, false, 107);
     EXPECT_EQ(ReadFile(temp.Path() / "windows.html"), PageText(107));
-    EXPECT_EQ(panel->Session().Reading().m_nCurRecord, 0);  // callers set the current volume
+    EXPECT_EQ(panel->Session().CurrentVolume(), 0);  // callers set the current volume
 
     // A closed data set has no pages: a short page says so, never a blank
     // view. A slot that does not exist shows nothing.
@@ -330,12 +330,12 @@ TEST_F(MainWindowTest, ReleasingTheSliderShowsThatPage) {
     OpenWindow();
     ReleaseSlider(0);  // no volume yet: nothing happens
     EXPECT_EQ(browser->navigations.size(), 1u);
-    EXPECT_EQ(panel->Session().Reading().m_nCurPage, 0);
+    EXPECT_EQ(panel->Session().CurrentPage(), 0);
 
     panel->m_tree->SelectItem(ItemOfSlot(3));
     ReleaseSlider(137);
     EXPECT_EQ(ReadFile(temp.Path() / "windows.html"), PageText(137));
-    EXPECT_EQ(panel->Session().Reading().m_nCurPage, 137);
+    EXPECT_EQ(panel->Session().CurrentPage(), 137);
     EXPECT_EQ(toolbar->m_wndPageEdit->GetValue(), "150/137");
     EXPECT_EQ(browser->navigations.size(), 3u);
 }
@@ -345,7 +345,7 @@ TEST_F(MainWindowTest, AOnePageVolumeKeepsTheSliderInside) {
     OpenWindow();
     panel->m_tree->SelectItem(ItemOfSlot(3));
     ReleaseSlider(102);  // the toolkit widens 101..101 to 101..102
-    EXPECT_EQ(panel->Session().Reading().m_nCurPage, 101);
+    EXPECT_EQ(panel->Session().CurrentPage(), 101);
     EXPECT_EQ(ReadFile(temp.Path() / "windows.html"), PageText(101));
     EXPECT_EQ(toolbar->m_wndSlider->GetValue(), 101);
     EXPECT_EQ(toolbar->m_wndPageEdit->GetValue(), "150/101");
@@ -427,8 +427,8 @@ TEST_F(MainWindowTest, CommandsWaitForAPageAndFollowTheirRules) {
     // click) does nothing.
     Command(kIdPrevPage);
     Command(kIdPrevVolume);
-    EXPECT_EQ(panel->Session().Reading().m_nCurPage, 101);
-    EXPECT_EQ(panel->Session().Reading().m_nCurRecord, 3);
+    EXPECT_EQ(panel->Session().CurrentPage(), 101);
+    EXPECT_EQ(panel->Session().CurrentVolume(), 3);
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -452,7 +452,7 @@ TEST_F(MainWindowTest, PageAndVolumeCommandsMoveTheSliderTheBoxAndTheTree) {
     // The next volume of the same book: the tree follows.
     Command(kIdNextVolume);
     EXPECT_EQ(panel->SlotOf(panel->m_tree->GetSelection()), 4);
-    EXPECT_EQ(panel->Session().Reading().m_nCurRecord, 4);
+    EXPECT_EQ(panel->Session().CurrentVolume(), 4);
     EXPECT_EQ(toolbar->m_wndSlider->GetMin(), 121);
     EXPECT_EQ(toolbar->m_wndSlider->GetMax(), 140);
     EXPECT_EQ(toolbar->m_wndPageEdit->GetValue(), "150/121");
@@ -460,13 +460,13 @@ TEST_F(MainWindowTest, PageAndVolumeCommandsMoveTheSliderTheBoxAndTheTree) {
     // Into the next category: the volume is shown, the tree goes to the
     // first category (only the search range follows it).
     Command(kIdNextVolume);
-    EXPECT_EQ(panel->Session().Reading().m_nCurRecord, 7);
+    EXPECT_EQ(panel->Session().CurrentVolume(), 7);
     EXPECT_EQ(ReadFile(temp.Path() / "windows.html"), PageText(1) + "#");
     EXPECT_EQ(panel->SlotOf(panel->m_tree->GetSelection()), 1);
     EXPECT_EQ(panel->Session().Form().ScopeRecord(), 1);
     EXPECT_FALSE(Enabled(kIdNextVolume));
     Command(kIdPrevVolume);
-    EXPECT_EQ(panel->Session().Reading().m_nCurRecord, 4);
+    EXPECT_EQ(panel->Session().CurrentVolume(), 4);
     EXPECT_EQ(panel->SlotOf(panel->m_tree->GetSelection()), 5);  // the last category
 }
 

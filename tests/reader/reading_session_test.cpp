@@ -92,9 +92,9 @@ struct Position {
 };
 
 Position Where(const CReadingSession& session) {
-    const ReadingState& r = session.Reading();
-    const std::u16string file = r.m_strResultFile.substr(r.m_strResultFile.find_last_of(u'/') + 1);
-    return {r.m_nCurRecord, r.m_nCurPage, r.m_nPageHits, r.m_nCurHit, file};
+    const std::u16string& path = session.ResultFile();
+    return {session.CurrentVolume(), session.CurrentPage(), session.PageHits(), session.CurrentHit(),
+            path.substr(path.find_last_of(u'/') + 1)};
 }
 
 TEST_F(ReadingSessionTest, ReadingCommandsFollowTheirRules) {
@@ -169,11 +169,11 @@ TEST_F(ReadingSessionTest, VolumeCommandsRunWhileDisabledTellTheUser) {
     session->SelectVolume(9);
     view.urls.clear();
     EXPECT_FALSE(session->Execute(ReaderCommand::kNextVolume).Any());
-    EXPECT_EQ(session->Reading().m_nCurRecord, 9);
+    EXPECT_EQ(session->CurrentVolume(), 9);
     session->SelectVolume(3);
     view.urls.clear();
     EXPECT_FALSE(session->Execute(ReaderCommand::kPrevVolume).Any());
-    EXPECT_EQ(session->Reading().m_nCurRecord, 0);  // the search ran past the first slot
+    EXPECT_EQ(session->CurrentVolume(), 0);  // the search ran past the first slot
     EXPECT_EQ(recorder.messages, (std::vector<std::u16string>{kLastVolumeMessage, kFirstVolumeMessage}));
     EXPECT_TRUE(view.urls.empty());
 }
@@ -202,7 +202,7 @@ TEST_F(ReadingSessionTest, PageIndicatorAndTheSliderStayInsideTheVolume) {
     // A one-page volume's slider may report first + 1: the page stays.
     ASSERT_TRUE(session->SelectVolume(4));
     EXPECT_EQ(session->ChooseSliderPage(5), 4);
-    EXPECT_EQ(session->Reading().m_nCurPage, 4);
+    EXPECT_EQ(session->CurrentPage(), 4);
     EXPECT_EQ(session->CurrentIndicator(), u"9/4");
     ASSERT_TRUE(session->SelectVolume(9));
     EXPECT_EQ(session->ChooseSliderPage(8), 8);
@@ -216,8 +216,8 @@ TEST_F(ReadingSessionTest, ResultPagesAlternateBetweenTwoFilesAndHitsComeBackAft
     ASSERT_TRUE(session->ShowResultPage(1));  // 明月明月: two hits
     EXPECT_EQ(view.urls, (std::vector<std::u16string>{u"windows1.html#0000", u"windows2.html#0000",
                                                        u"windows1.html#0000"}));
-    EXPECT_EQ(session->Reading().m_nPageHits, 2);
-    EXPECT_EQ(session->Reading().m_nCurHit, 0);
+    EXPECT_EQ(session->PageHits(), 2);
+    EXPECT_EQ(session->CurrentHit(), 0);
 
     // A page from the contents, then F3: back to the result file.
     session->SelectVolume(3);
@@ -226,8 +226,8 @@ TEST_F(ReadingSessionTest, ResultPagesAlternateBetweenTwoFilesAndHitsComeBackAft
     EXPECT_EQ(view.urls, (std::vector<std::u16string>{u"windows1.html#0001"}));
     // A new search resets only the current hit.
     Search(u"明月");
-    EXPECT_EQ(session->Reading().m_nCurHit, 0);
-    EXPECT_EQ(session->Reading().m_nPageHits, 2);
+    EXPECT_EQ(session->CurrentHit(), 0);
+    EXPECT_EQ(session->PageHits(), 2);
 }
 
 // Every row's hits are its result page's stops: F3 visits each hit once,
@@ -240,7 +240,7 @@ TEST_F(ReadingSessionTest, EveryRowsHitsAreItsPagesStops) {
                 SCOPED_TRACE(std::to_string(row.pageIndex) + (mode ? " or" : " and"));
                 ASSERT_TRUE(session->ShowResultPage(row.pageIndex));
                 EXPECT_GT(row.hitCount, 0);
-                EXPECT_EQ(session->Reading().m_nPageHits, row.hitCount);
+                EXPECT_EQ(session->PageHits(), row.hitCount);
                 view.urls.clear();
                 while (session->Run(ReaderCommand::kNextHit)) {}
                 EXPECT_EQ(view.urls.size(), static_cast<std::size_t>(row.hitCount - 1));
@@ -279,7 +279,7 @@ TEST_F(ReadingSessionTest, AFailedPageWriteShowsNothingAndTellsTheUserOnce) {
         EXPECT_FALSE(session->ShowResultPage(0));
     }
     EXPECT_TRUE(view.urls.empty());
-    EXPECT_EQ(session->Reading(), ReadingState{});
+    EXPECT_EQ(Where(*session), Position{});
     // A page file that cannot even be created.
     std::filesystem::remove(session->PageFile());
     std::filesystem::create_directory(session->PageFile());
@@ -320,7 +320,7 @@ TEST_F(ReadingSessionTest, APageThatCannotBeShownSaysWhy) {
     // Its result page says so too, instead of an empty file.
     Search(u"明月");
     ASSERT_TRUE(session->ShowResultPage(6));
-    EXPECT_EQ(session->Reading().m_nPageHits, 0);
+    EXPECT_EQ(session->PageHits(), 0);
     std::ifstream in(temp.Path() / "windows1.html", std::ios::binary);
     EXPECT_NE(std::string(std::istreambuf_iterator<char>(in), {}).find("記録 6 の頁を読めません。"), std::string::npos);
 }
