@@ -1,4 +1,5 @@
 target_sources(vellumine_store PRIVATE
+  store/compatibility_ideographs.cpp
   store/data_set_files.cpp
   store/data_set_manifest.cpp
   store/file_list.cpp

@@ -1,4 +1,5 @@
 vellumine_test(store_tests
+  store/compatibility_ideographs_test.cpp
   store/file_list_test.cpp
   store/hit_finder_test.cpp
   store/hit_highlighter_test.cpp
