@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/unicode.h"
+#include "store/compatibility_ideographs.h"
+
 namespace {
 
 // Finds the place of each listed page as PlaceOf does, faster where the
@@ -208,13 +211,35 @@ std::int64_t ForEachListedPage(std::span<const std::uint32_t> pages, std::span<c
     return total;
 }
 
+// The keyword as the search takes it. What a reader types with an input
+// method in full-width mode means what its ASCII or unified form means: the
+// ideographic space separates words, ＊ is the wildcard *, and a
+// compatibility ideograph is the unified ideograph it stands for, in which
+// the texts are nearly always written and which the variant groups hold. A
+// compatibility ideograph that a text does hold is indexed as itself, so no
+// keyword finds it (the builder would have to index it as its unified
+// ideograph for the keyword's to). ？ needs nothing here: the
+// word itself reads it as "?" (store/hit_pattern.h). A lone surrogate is
+// kept, for the word to drop as it drops every character that is not text.
+std::u16string ReadKeyword(std::u16string_view typed) {
+    std::u16string keyword;
+    keyword.reserve(typed.size());
+    for (std::size_t i = 0; i < typed.size();) {
+        std::size_t units = 1;
+        std::uint32_t c = unicode::CodePointAt(typed, i, &units);
+        i += units;
+        if (c == u'\u3000') c = u' ';
+        else if (c == u'\uFF0A') c = u'*';
+        else c = UnifiedIdeographOf(c);
+        unicode::AppendUtf16(keyword, c);
+    }
+    return keyword;
+}
+
 }  // namespace
 
 SearchRequest::SearchRequest(std::u16string_view typed, MatchMode mode, bool variants)
-    : m_keyword(typed), m_mode(mode), m_variants(variants) {
-    std::replace(m_keyword.begin(), m_keyword.end(), u'\u3000', u' ');
-    m_words = CIndex::CountWords(m_keyword);
-}
+    : m_keyword(ReadKeyword(typed)), m_mode(mode), m_variants(variants), m_words(CIndex::CountWords(m_keyword)) {}
 
 bool OpenTextPart(CIndex& index, const std::u16string& folder, TextPart part) {
     return index.Open(folder, u"Index", FileSetOf(part));

@@ -29,14 +29,17 @@ enum class RowOrder {
 inline constexpr int kRowsPerListPage = 100;
 
 // One search as asked for: the keyword as typed, read once where the
-// search starts (every U+3000 made a U+0020, the words the engine takes
-// counted), the match mode and the variant switch. Everything below takes
-// the keyword as it is read here.
+// search starts (every U+3000 made a U+0020, every full-width ＊ a "*",
+// every CJK compatibility ideograph the unified ideograph it stands for,
+// store/compatibility_ideographs.h; the words the engine takes counted),
+// the match mode and the variant switch. Everything below, the search, the
+// result pages and the hits in context, takes the keyword as it is read
+// here.
 class SearchRequest {
 public:
     SearchRequest(std::u16string_view typed = {}, MatchMode mode = MatchMode::kAnd, bool variants = true);
 
-    // The keyword with U+0020 between its words.
+    // The keyword with U+0020 between its words, folded as above.
     const std::u16string& Keyword() const { return m_keyword; }
     MatchMode Mode() const { return m_mode; }
     bool Variants() const { return m_variants; }

@@ -7,6 +7,7 @@
 #include <numeric>
 #include <random>
 
+#include "search/hit_context.h"
 #include "search/mini_data_set.h"
 #include "store/text_part.h"
 
@@ -337,6 +338,18 @@ TEST(SearchRequest, ReadsTheTypedKeywordOnce) {
         {u"明*月 ?", u"明*月 ?", 2},
         {u"明a", u"明a", 0},  // refused: ASCII other than * and ?
         {u"", u"", 0},
+        // Full-width forms typed in an input method's full-width mode.
+        {u"明＊月", u"明*月", 1},
+        {u"＊\u3000？", u"* ？", 2},  // ？ is read by the word itself
+        {u"明＊＊月＊", u"明**月*", 1},
+        // Compatibility ideographs as the unified ideographs they stand for,
+        // a supplementary one made one unit.
+        {u"\uF9D1經", u"六經", 1},
+        {u"\U0002F800\U0002FA1D", u"丽\U0002A600", 1},
+        {u"\uFA0E \uFADA", u"\uFA0E \uFADA", 2},  // a unified one and an unassigned one stay
+        {u"\uF9D1a", u"六a", 0},
+        // A lone surrogate is kept (the word drops it).
+        {u"明\xD800月", u"明\xD800月", 1},
     };
     for (const Case& c : cases) {
         const SearchRequest request(c.typed, MatchMode::kOr, false);
@@ -407,6 +420,52 @@ TEST_F(KeywordSearch, ClosedDataSetGivesNoRows) {
     }
     CIndex never;
     EXPECT_TRUE(RunKeywordSearch(never, {u"明月"}, nullptr, nullptr, RowOrder::kAsFound).rows.empty());
+}
+
+// What an input method's full-width mode types finds what its plain form
+// finds: ＊ as "*", a compatibility ideograph as its unified ideograph, with
+// or without variants, and every row's hits are those the result page
+// marks.
+TEST(KeywordSearchForms, FullWidthAndCompatibilityFormsFindWhatThePlainFormsFind) {
+    testlib::TempDir dir;
+    // 六 and 陸 are variants of each other.
+    testlib::WriteMiniDataSet(dir, {u"明月", u"明日之月", u"六經", u"陸經六", u"丽水", u"春風"}, {{U'六', U'陸'}});
+    CIndex index;
+    ASSERT_TRUE(OpenTextPart(index, dir.U16(), TextPart::kFullText));
+    struct Case {
+        std::u16string typed, plain;
+        MatchMode mode;
+    } cases[] = {
+        {u"明＊月", u"明*月", MatchMode::kAnd},
+        {u"＊明＊＊月＊", u"*明**月*", MatchMode::kAnd},
+        {u"\uF9D1", u"六", MatchMode::kAnd},
+        {u"\uF9D1經 明＊月", u"六經 明*月", MatchMode::kOr},
+        {u"\uF9D1?", u"六?", MatchMode::kAnd},
+        {u"\U0002F800水", u"丽水", MatchMode::kAnd},
+    };
+    for (const Case& c : cases) {
+        for (bool variants : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.typed.size() << " units, variants " << variants);
+            const SearchResults typed =
+                RunKeywordSearch(index, {c.typed, c.mode, variants}, nullptr, nullptr, RowOrder::kAsFound);
+            const SearchResults plain =
+                RunKeywordSearch(index, {c.plain, c.mode, variants}, nullptr, nullptr, RowOrder::kAsFound);
+            ASSERT_TRUE(typed.accepted);
+            EXPECT_EQ(typed.keyword, plain.keyword);
+            EXPECT_EQ(PagesOf(typed.rows), PagesOf(plain.rows));
+            EXPECT_EQ(typed.totalHits, plain.totalHits);
+            EXPECT_GT(typed.totalHits, 0);
+            for (const ResultRow& row : typed.rows) {
+                const auto snippets = GetHitsInContext(index, static_cast<std::int32_t>(row.page), typed.keyword,
+                                                       TextPart::kFullText, variants, 2);
+                EXPECT_EQ(snippets.size(), row.hits) << "page " << row.page;
+            }
+        }
+    }
+    // With variants, 六 typed as its compatibility ideograph finds 陸 too.
+    const SearchResults six =
+        RunKeywordSearch(index, {u"\uF9D1經", MatchMode::kAnd, true}, nullptr, nullptr, RowOrder::kAsFound);
+    EXPECT_EQ(PagesOf(six.rows), (std::vector<std::int32_t>{2, 3}));
 }
 
 TEST(OpenTextPart, SearchesTheFilesOfThePart) {

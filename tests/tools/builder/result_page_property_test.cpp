@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -29,8 +30,10 @@
 
 namespace {
 
-// The characters of text used; 学 and 學 are variants of each other.
-const std::u32string kLetters = U"学學甲乙丙𠀀";
+// The characters of text used; 学 and 學 are variants of each other. U+F9D1
+// is the compatibility ideograph of 六: a keyword is read with it as 六, a
+// page is indexed with it as it stands, a character of its own.
+const std::u32string kLetters = U"学學甲乙丙𠀀六\uF9D1";
 // What may stand between them: punctuation, spaces, ASCII (escaped by the
 // builder), none of it text.
 const std::vector<std::string> kFillers = {"，", "。", "？", "「", "」", " ", "<", "&", "a", "、", "：", "！"};
@@ -138,11 +141,14 @@ struct OracleHit {
 // of its letters and "?" (from its first letter to its last), a "*" gap
 // ".{m,m+300}?" where m counts the "?" between the two chunks; "?", "*"
 // before the first letter or after the last stand for nothing; punctuation
-// is dropped. Empty when the word has no letter.
+// is dropped. ？ is "?", ＊ is "*" and U+F9D1 is 六. Empty when the word has
+// no letter.
 std::wstring WordRegex(const std::u32string& word, bool variants) {
     std::u32string w;
     for (char32_t c : word) {
         if (c == U'？') c = U'?';
+        if (c == U'＊') c = U'*';
+        if (c == U'\uF9D1') c = U'六';
         if (IsLetter(c) || c == U'?' || c == U'*') w.push_back(variants && c == U'學' ? U'学' : c);
     }
     const std::size_t first = w.find_first_not_of(U"?*");
@@ -248,7 +254,7 @@ ShownMarks ReadMarks(const std::string& page, TextPart part) {
 }
 
 std::u32string RandomWord(std::mt19937& rng) {
-    const std::u32string items = U"学學甲乙丙𠀀??*？，";
+    const std::u32string items = U"学學甲乙丙𠀀六\uF9D1??*？＊，";
     std::u32string word;
     const int length = 1 + static_cast<int>(rng() % 5);
     for (int i = 0; i < length; ++i) word.push_back(items[rng() % items.size()]);
@@ -283,8 +289,9 @@ TEST(ResultPageProperty, MarksAreTheHitsTheSearchCounts) {
             const bool variants = rng() % 2 == 0;
             const bool orMode = rng() % 3 == 0;
             // Words with "*" between letters that the long pages hold ~300 apart.
-            static const std::u32string kStarWords[] = {U"学*乙", U"學*甲", U"乙?*学", U"甲*??*乙", U"学*乙*甲"};
-            std::vector<std::u32string> words = {trial % 4 == 0 ? kStarWords[rng() % 5] : RandomWord(rng)};
+            static const std::u32string kStarWords[] = {U"学*乙", U"學*甲", U"乙?*学", U"甲*??*乙", U"学*乙*甲", U"学＊乙"};
+            std::vector<std::u32string> words = {trial % 4 == 0 ? kStarWords[rng() % std::size(kStarWords)]
+                                                                : RandomWord(rng)};
             if (rng() % 3 == 0) words.push_back(rng() % 4 == 0 ? words[0] : RandomWord(rng));
             std::u32string keyword32;
             std::vector<std::wstring> regexes;
@@ -299,7 +306,10 @@ TEST(ResultPageProperty, MarksAreTheHitsTheSearchCounts) {
                 }
                 regexes.push_back(re);
             }
-            std::u16string keyword = platform::Utf8ToU16(Utf8(keyword32));
+            // Read as the desktop and vellumine-search read a typed keyword.
+            const SearchRequest request(platform::Utf8ToU16(Utf8(keyword32)), orMode ? MatchMode::kOr : MatchMode::kAnd,
+                                        variants);
+            std::u16string keyword = request.Keyword();
             if (orMode) index.SearchOr(keyword, variants);
             else index.SearchAnd(keyword, variants);
             std::map<std::uint32_t, std::uint32_t> listed;
