@@ -15,14 +15,18 @@ constexpr Fold kFolds[] = {
 };
 
 static_assert(std::is_sorted(std::begin(kFolds), std::end(kFolds),
-                             [](const Fold& a, const Fold& b) { return a.compatibility < b.compatibility; }));
+                             [](const Fold& a, const Fold& b) {
+                                 return a.compatibility < b.compatibility;
+                             }));
 
 }  // namespace
 
 std::uint32_t UnifiedIdeographOf(std::uint32_t codePoint) {
     // Nearly every character is outside both blocks.
-    if (codePoint < 0xF900 || (codePoint > 0xFAFF && codePoint < 0x2F800) || codePoint > 0x2FA1F) return codePoint;
-    const Fold* fold = std::lower_bound(std::begin(kFolds), std::end(kFolds), codePoint,
-                                        [](const Fold& f, std::uint32_t c) { return f.compatibility < c; });
+    if (codePoint < 0xF900 || (codePoint > 0xFAFF && codePoint < 0x2F800) || codePoint > 0x2FA1F)
+        return codePoint;
+    const Fold* fold =
+        std::lower_bound(std::begin(kFolds), std::end(kFolds), codePoint,
+                         [](const Fold& f, std::uint32_t c) { return f.compatibility < c; });
     return fold != std::end(kFolds) && fold->compatibility == codePoint ? fold->unified : codePoint;
 }
