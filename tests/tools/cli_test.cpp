@@ -86,6 +86,17 @@ bool StartsWith(const std::string& text, const std::string& start) {
     return text.rfind(start, 0) == 0;
 }
 
+// The run ended with `code`, its output starts with `outStart` and its
+// standard error with `errStart` (is empty for "").
+void ExpectRun(const Ran& ran, int code, const std::string& outStart, const std::string& errStart) {
+    EXPECT_EQ(ran.code, code) << ran.err;
+    EXPECT_TRUE(StartsWith(ran.out, outStart)) << ran.out;
+    if (errStart.empty())
+        EXPECT_EQ(ran.err, "");
+    else
+        EXPECT_TRUE(StartsWith(ran.err, errStart)) << ran.err;
+}
+
 // Pages 0-4: 明月, 春風, 明月明月, 故鄉, 明月; no contents file.
 class Cli : public ::testing::Test {
   protected:
@@ -180,12 +191,7 @@ TEST_F(Cli, SearchExitCodesAndMessages) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Ran ran = RunProgram(work, kSearch, c.args, {"LANG=C"}, c.closedOutput);
-        EXPECT_EQ(ran.code, c.code) << ran.err;
-        EXPECT_TRUE(StartsWith(ran.out, c.outStart)) << ran.out;
-        if (c.err.empty())
-            EXPECT_EQ(ran.err, "");
-        else
-            EXPECT_TRUE(StartsWith(ran.err, c.err)) << ran.err;
+        ExpectRun(ran, c.code, c.outStart, c.err);
         // The totals sentence is never part of the output unless asked for.
         const bool summaryAsked =
             std::find(c.args.begin(), c.args.end(), "--summary") != c.args.end();
@@ -246,14 +252,8 @@ TEST_F(Cli, BuildExitCodesAndMessages) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Ran ran = RunProgram(work, kBuild, c.args);
-        EXPECT_EQ(ran.code, c.code) << ran.err;
-        EXPECT_TRUE(StartsWith(ran.out, c.outStart)) << ran.out;
         // Standard error is no terminal: no progress line.
-        if (c.err.empty())
-            EXPECT_EQ(ran.err, "");
-        else
-            EXPECT_TRUE(StartsWith(ran.err, c.err)) << ran.err;
+        ExpectRun(RunProgram(work, kBuild, c.args), c.code, c.outStart, c.err);
     }
     EXPECT_EQ(RunProgram(work, kBuild, {"--version"}).out, "vellumine-build " VELLUMINE_VERSION "\n");
 }
@@ -355,22 +355,21 @@ TEST_F(Cli, MessagesInTheLocalesLanguage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.env.empty() ? "no locale" : c.env.back());
-        const Ran search = RunProgram(work, kSearch, {dataOption, "--bogus"}, c.env);
-        EXPECT_EQ(search.code, 2);
-        EXPECT_TRUE(StartsWith(
-            search.err, c.japanese ? "vellumine-search: 知らないオプションです: --bogus\n使い方:"
-                                   : "vellumine-search: unknown option: --bogus\nusage:"))
-            << search.err;
-        EXPECT_TRUE(StartsWith(RunProgram(work, kSearch, {"--help"}, c.env).out,
-                               c.japanese ? "使い方:" : "usage:"));
-        const Ran build = RunProgram(work, kBuild, {"--bogus"}, c.env);
-        EXPECT_EQ(build.code, 2);
-        EXPECT_TRUE(StartsWith(
-            build.err, c.japanese ? "vellumine-build: 知らないオプションです: --bogus\n使い方:"
-                                  : "vellumine-build: unknown option --bogus\nusage:"))
-            << build.err;
-        EXPECT_TRUE(StartsWith(RunProgram(work, kBuild, {"--help"}, c.env).out,
-                               c.japanese ? "使い方:" : "usage:"));
+        const struct {
+            std::string program, japanese, english;
+        } programs[] = {
+            {kSearch, "vellumine-search: 知らないオプションです: --bogus\n使い方:",
+             "vellumine-search: unknown option: --bogus\nusage:"},
+            {kBuild, "vellumine-build: 知らないオプションです: --bogus\n使い方:",
+             "vellumine-build: unknown option --bogus\nusage:"},
+        };
+        for (const auto& p : programs) {
+            const Ran refused = RunProgram(work, p.program, {"--bogus", dataOption}, c.env);
+            EXPECT_EQ(refused.code, 2);
+            EXPECT_TRUE(StartsWith(refused.err, c.japanese ? p.japanese : p.english)) << refused.err;
+            EXPECT_TRUE(StartsWith(RunProgram(work, p.program, {"--help"}, c.env).out,
+                                   c.japanese ? "使い方:" : "usage:"));
+        }
     }
 }
 
