@@ -14,8 +14,9 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # The build's program on the data set beside it: what every run must print,
-# ending with the sample collection's count for 明月.
-expected=$("$build_bin/vellumine-search" 明月)
+# ending with the sample collection's count for 明月 (--summary: on standard
+# output).
+expected=$("$build_bin/vellumine-search" --summary 明月)
 [ "$(printf '%s\n' "$expected" | tail -n 1)" = "全部で 9 頁で、11 箇所でした。" ] ||
   fail "the build's program answers otherwise for 明月: $(printf '%s\n' "$expected" | tail -n 1)"
 
@@ -29,11 +30,11 @@ run() {
 }
 mkdir "$work/cwd" "$work/empty"
 
-run "$prefix/bin/vellumine-search" 明月
+run "$prefix/bin/vellumine-search" --summary 明月
 [ "$status" -eq 0 ] && [ "$out" = "$expected" ] || fail "installed: status $status, output differs: $err"
 
 cp -a "$prefix" "$work/moved"
-run "$work/moved/bin/vellumine-search" 明月
+run "$work/moved/bin/vellumine-search" --summary 明月
 [ "$status" -eq 0 ] && [ "$out" = "$expected" ] || fail "moved tree: status $status, output differs: $err"
 
 run "$work/moved/bin/vellumine-search" --data "$work/empty" 明月

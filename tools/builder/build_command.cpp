@@ -3,34 +3,10 @@
 #include <ostream>
 #include <sstream>
 
+#include "tools/builder/build_messages.h"
 #include "tools/command_line/command_line.h"
 
 namespace {
-
-const char kUsage[] =
-    "usage: vellumine-build [options] SOURCE.json OUT\n"
-    "       vellumine-build [options] --chinese-poetry DIR OUT\n"
-    "       vellumine-build --verify OUT\n"
-    "\n"
-    "Builds a data set (text store, index files, dwtk.dir, yitizi.txt) into the\n"
-    "folder OUT. SOURCE.json is a collection in the source format\n"
-    "(docs/source-format.md); DIR is the chinese-poetry package folder that\n"
-    "holds dist/. An existing data set in OUT is replaced only when the build\n"
-    "succeeds, and then whole: a program reading OUT meanwhile sees the old set\n"
-    "or the new one, never a mix.\n"
-    "\n"
-    "options:\n"
-    "  --books KEYS       with --chinese-poetry: only these books, comma-separated\n"
-    "                     (shijing,daxue,zhongyong,lunyu,mengzi,chuci,yuding,tang,song);\n"
-    "                     default: every book the package holds\n"
-    "  --variants FILE    Unihan variant data (.bz2 or plain text); default\n"
-    "                     /usr/share/unicode/Unihan_Variants.txt.bz2\n"
-    "  --no-variants      build without variant groups (an empty yitizi.txt)\n"
-    "  --texts FILE       also write each page's text, markup removed, one page a line\n"
-    "  --quiet            print nothing on success\n"
-    "  --verify           check every file of the data set OUT against its manifest\n"
-    "                     (size and checksum) and its headers; exit 1 on damage\n"
-    "  --help             show this text\n";
 
 std::vector<std::string> SplitKeys(const std::string& text) {
     std::vector<std::string> keys;
@@ -43,22 +19,24 @@ std::vector<std::string> SplitKeys(const std::string& text) {
 
 // Reading stops with one of these: the help, or a bad option's message.
 struct HelpAsked {};
+struct VersionAsked {};
 struct BadOption {
-    std::string message;
+    BuildMessage id;
+    std::string word;  // the word or option the message names
 };
 
 void ReadCommandLine(int argc, char** argv, BuildCommand* command) {
     CommandLine line(
         [command](const std::string& word) {
             if (word == "-h") throw HelpAsked{};
-            if (word.size() > 1 && word[0] == '-')
-                throw BadOption{"unknown option " + word + "\n" + kUsage};
+            if (word.size() > 1 && word[0] == '-') throw BadOption{BuildMessage::kUnknownOption, word};
             command->operands.push_back(word);
         },
         [](const std::string& option) {
-            throw BadOption{option + (option == "--books" ? " needs a list of books" : " needs a file")};
+            throw BadOption{option == "--books" ? BuildMessage::kNeedsBooks : BuildMessage::kNeedsFile, option};
         });
     line.AddFlag("--help", [] { throw HelpAsked{}; });
+    line.AddFlag("--version", [] { throw VersionAsked{}; });
     line.AddFlag("--chinese-poetry", [command] { command->poetry = true; });
     line.AddValue("--books", [command](const std::string& v) { command->books = SplitKeys(v); });
     line.AddValue("--variants", [command](const std::string& v) { command->variants = v; });
@@ -69,9 +47,14 @@ void ReadCommandLine(int argc, char** argv, BuildCommand* command) {
     line.Parse(argc, argv);
 }
 
-int Fail(std::ostream& err, const std::string& message) {
-    err << "vellumine-build: " << message << "\n";
-    return 1;
+// The usage error `id` on `err`; with no options or operands to go on, the
+// help follows.
+int Refuse(std::ostream& err, Language language, BuildMessage id, const std::string& word = {}) {
+    err << kBuildMessagePrefix << BuildText(id, language, {word}) << "\n";
+    if (id == BuildMessage::kUnknownOption || id == BuildMessage::kWrongOperands ||
+        id == BuildMessage::kVerifyOperand)
+        err << BuildText(BuildMessage::kUsage, language);
+    return kBuildUsage;
 }
 
 }  // namespace
@@ -81,16 +64,17 @@ int ParseBuildCommand(int argc, char** argv, BuildCommand* command, std::ostream
     try {
         ReadCommandLine(argc, argv, command);
     } catch (const HelpAsked&) {
-        out << kUsage;
-        return 0;
+        out << BuildText(BuildMessage::kUsage, command->language);
+        return kBuildOk;
+    } catch (const VersionAsked&) {
+        out << VersionLine("vellumine-build") << "\n";
+        return kBuildOk;
     } catch (const BadOption& e) {
-        return Fail(err, e.message);
+        return Refuse(err, command->language, e.id, e.word);
     }
-    if (command->operands.size() != (command->verify ? 1u : 2u)) {
-        err << kUsage;
-        return 2;
-    }
+    if (command->operands.size() != (command->verify ? 1u : 2u))
+        return Refuse(err, command->language, command->verify ? BuildMessage::kVerifyOperand : BuildMessage::kWrongOperands);
     if (!command->books.empty() && !command->poetry)
-        return Fail(err, "--books applies to --chinese-poetry only");
+        return Refuse(err, command->language, BuildMessage::kBooksWithoutPoetry);
     return -1;
 }

@@ -7,21 +7,24 @@
 
 #include "tools/builder/collection_writer.h"
 #include "tools/builder/variant_groups.h"
+#include "tools/command_line/messages.h"
 
 struct BuildCommand {
     std::vector<std::string> operands;  // SOURCE.json (or DIR) and OUT when read well
     std::string variants = kDefaultUnihanVariants;
     bool useVariants = true;
     bool poetry = false;  // --chinese-poetry
-    bool quiet = false;
+    bool quiet = false;   // --quiet: errors only, no progress line or report
     bool verify = false;  // --verify DIR: check a data set, build nothing
     std::vector<std::string> books;  // --books, split at commas, empty keys dropped
     BuildOptions options;            // --texts
+    Language language = Language::kEnglish;  // of the messages; set before parsing
 };
 
-// Reads argv into `command`. Returns -1 when the build is to run; otherwise
-// the exit code, having written the help to `out` (0) or the problem to
-// `err`: 1 for a bad option ("vellumine-build: ..."), 2 with the usage
-// text when there are not two operands (one with --verify).
+// Reads argv into `command`, its messages in `command->language`. Returns
+// -1 when the build is to run; otherwise the exit code (BuildExit), having
+// written the help or the version to `out` (kBuildOk) or the problem to
+// `err` ("vellumine-build: ...", kBuildUsage), followed by the help for an
+// unknown option and when there are not two operands (one with --verify).
 int ParseBuildCommand(int argc, char** argv, BuildCommand* command, std::ostream& out,
                       std::ostream& err);

@@ -1,18 +1,22 @@
 // vellumine-build: turns a source collection into a data set folder.
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <sstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "search/code_converter.h"
 #include "search/data_set_check.h"
 #include "tools/builder/build_command.h"
+#include "tools/builder/build_messages.h"
 #include "tools/builder/build_signals.h"
 #include "tools/builder/chinese_poetry.h"
 #include "tools/builder/collection_writer.h"
 #include "tools/builder/json_source.h"
+#include "tools/builder/progress_line.h"
 #include "tools/builder/variant_groups.h"
 
 namespace {
@@ -23,64 +27,73 @@ std::string ToUtf8(std::u16string_view text) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-int Fail(const std::string& message) {
-    std::fprintf(stderr, "vellumine-build: %s\n", message.c_str());
-    return 1;
+int Fail(int code, const std::string& message) {
+    std::cerr << kBuildMessagePrefix << message << std::endl;
+    return code;
 }
 
 // --verify DIR: the problems on standard error, one a line naming the file,
-// and a summary on standard output.
-int Verify(const std::string& folder) {
+// and a summary on standard output (on standard error when the set is
+// damaged).
+int Verify(const std::string& folder, Language language) {
     const DataSetCheck check = CheckDataSet(folder);
     for (const OpenFailure& failure : check.failures)
-        std::fprintf(stderr, "vellumine-build: %s\n", ToUtf8(failure.Describe()).c_str());
-    if (!check.failures.empty()) {
-        std::printf("%s: データ集は壊れています（%zu 件）。作り直して下さい。\n", folder.c_str(), check.failures.size());
-        return 1;
-    }
+        std::cerr << kBuildMessagePrefix << ToUtf8(failure.Describe()) << "\n";
+    if (!check.failures.empty())
+        return Fail(kBuildBadData, BuildText(BuildMessage::kVerifyDamaged, language,
+                                             {folder, std::to_string(check.failures.size())}));
     if (check.hasManifest)
-        std::printf("%s: どのファイルも目録の大きさと検査値のとおりです。\n", folder.c_str());
+        std::cout << BuildText(BuildMessage::kVerifyGood, language, {folder}) << "\n";
     else
-        std::printf("%s: 目録 %s のない、以前のデータ集です。大きさと見出しだけを確かめ、問題はありませんでした。\n",
-                    folder.c_str(), kManifestName);
-    return 0;
+        std::cout << BuildText(BuildMessage::kVerifyOldSet, language, {folder, kManifestName})
+                  << "\n";
+    return kBuildOk;
 }
 
 int Run(int argc, char** argv) {
     BuildCommand command;
-    {
-        std::ostringstream out, err;
-        const int parsed = ParseBuildCommand(argc, argv, &command, out, err);
-        std::fputs(out.str().c_str(), stdout);
-        std::fputs(err.str().c_str(), stderr);
-        if (parsed >= 0) return parsed;
-    }
+    command.language = LanguageFromEnvironment();
+    const int parsed = ParseBuildCommand(argc, argv, &command, std::cout, std::cerr);
+    if (parsed >= 0) return parsed;
+    const Language language = command.language;
     const std::vector<std::string>& operands = command.operands;
-    if (command.verify) return Verify(operands[0]);
+    if (command.verify) return Verify(operands[0], language);
 
     VariantGroups groups = NoVariantGroups();
     std::string error;
-    if (command.useVariants && !LoadVariantGroups(command.variants, &groups, &error)) return Fail(error);
+    if (command.useVariants && !LoadVariantGroups(command.variants, &groups, &error))
+        return Fail(kBuildBadData, error);
 
+    ProgressLine progress(std::cerr, !command.quiet && isatty(STDERR_FILENO), language);
+    command.options.pageHook = [&progress](std::uint32_t pages) { progress.PagesRead(pages); };
     CCollectionWriter writer(groups, command.options);
-    if (!writer.Begin(operands[1], &error)) return Fail(error);
+    if (!writer.Begin(operands[1], &error)) return Fail(kBuildWriteError, error);
     RemoveOnSignal(writer.BuildDir());
-    const bool read = command.poetry ? ImportChinesePoetry(operands[0], command.books, writer, &error)
-                                     : BuildFromJsonSource(operands[0], writer, &error);
+    // A problem met while the pages are read is taken for one of the source
+    // (a disk that fills meanwhile shows here too); once they are read, for
+    // one of writing the set.
+    const bool read = command.poetry
+                          ? ImportChinesePoetry(operands[0], command.books, writer, &error)
+                          : BuildFromJsonSource(operands[0], writer, &error);
+    if (read) progress.Writing(writer.Stats().pages);
     if (!read || !writer.Finish(&error)) {
+        progress.Clear();
         writer.Abandon();
         RemoveOnSignal({});
-        return Fail(error);
+        return Fail(read ? kBuildWriteError : kBuildBadData, error);
     }
+    progress.Clear();
     RemoveOnSignal({});
     if (!command.quiet) {
         const BuildStats& stats = writer.Stats();
-        std::printf("%s: %u pages, %llu indexed characters, %zu contents entries, %zu variant groups\n",
-                    operands[1].c_str(), stats.pages,
-                    static_cast<unsigned long long>(stats.characters), stats.contentsRecords,
-                    groups.groups.size());
+        std::cout << BuildText(
+                         BuildMessage::kBuilt, language,
+                         {operands[1], std::to_string(stats.pages),
+                          std::to_string(stats.characters), std::to_string(stats.contentsRecords),
+                          std::to_string(groups.groups.size())})
+                  << "\n";
     }
-    return 0;
+    return kBuildOk;
 }
 
 }  // namespace
@@ -91,6 +104,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         // Out of memory or a file-system error the checks did not foresee:
         // the writer's destructor has already removed its temporary folder.
-        return Fail(std::string("build failed: ") + e.what());
+        return Fail(kBuildWriteError,
+                    BuildText(BuildMessage::kBuildFailed, LanguageFromEnvironment(), {e.what()}));
     }
 }

@@ -170,6 +170,7 @@ bool CCollectionWriter::AddPage(const SourcePage& page, std::string* error) {
     ++m_nextPageNumber;
     ++m_stats.pages;
     m_stats.characters += m_characters[FileSetOf(TextPart::kFullText)].size();
+    if (m_options.pageHook) m_options.pageHook(m_stats.pages);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ struct BuildOptions {
     // Called before each step of writing the set to the disk and switching
     // it in (tests fail or stop the build there).
     BuildStepHook stepHook;
+    // Called after each page is added, with the number of pages so far
+    // (the progress line).
+    std::function<void(std::uint32_t pages)> pageHook;
 };
 
 struct BuildStats {

@@ -4,17 +4,13 @@
 
 namespace {
 
-// CLI11 splits "--name=value" at '='. The programs have no such form, so
-// while CLI11 reads the words, '=' in a word that starts with "--" is held
+// A flag takes no value, but CLI11 would read "--json=1" as the flag and
+// "--json=0" as the flag not given, and fail on "--json=x" with an error of
+// its own. Such a word is held, while CLI11 reads the words, with its '='
 // as a NUL, which no argument can contain: CLI11 then sees an unknown
 // option (or, after an option, its value), and every value and leftover
 // word gets its '=' back before a handler sees it.
 constexpr char kEqualsStandIn = '\0';
-
-std::string Hidden(std::string word) {
-    if (word.rfind("--", 0) == 0) std::replace(word.begin(), word.end(), '=', kEqualsStandIn);
-    return word;
-}
 
 std::string Restored(std::string word) {
     std::replace(word.begin(), word.end(), kEqualsStandIn, '=');
@@ -30,6 +26,7 @@ CommandLine::CommandLine(WordHandler onWord, MissingValueHandler onMissingValue)
 }
 
 void CommandLine::AddValue(const std::string& name, std::function<void(const std::string&)> set) {
+    m_values.insert(name);
     m_app.add_option_function<std::string>(name, [this, set = std::move(set)](const std::string& value) {
         HandLeftovers();
         set(Restored(value));
@@ -37,6 +34,7 @@ void CommandLine::AddValue(const std::string& name, std::function<void(const std
 }
 
 void CommandLine::AddFlag(const std::string& name, std::function<void()> set) {
+    m_flags.insert(name);
     m_app.add_flag_callback(name, [this, set = std::move(set)] {
         HandLeftovers();
         set();
@@ -45,7 +43,19 @@ void CommandLine::AddFlag(const std::string& name, std::function<void()> set) {
 
 void CommandLine::Parse(int argc, char** argv) {
     std::vector<std::string> words;
-    for (int i = 1; i < argc; ++i) words.push_back(Hidden(argv[i]));
+    for (int i = 1; i < argc; ++i) {
+        std::string word = argv[i];
+        const std::size_t equals = word.find('=');
+        const std::string name = word.rfind("--", 0) == 0 && equals != std::string::npos ? word.substr(0, equals) : "";
+        if (m_flags.count(name)) std::replace(word.begin(), word.end(), '=', kEqualsStandIn);
+        if (m_values.count(name) && equals + 1 == word.size()) {
+            // CLI11 would take "--data=" to want the next word as its value:
+            // it is an empty value, given as the next word.
+            words.push_back(name);
+            word.clear();
+        }
+        words.push_back(std::move(word));
+    }
     Read(std::move(words));
 }
 

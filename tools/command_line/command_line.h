@@ -1,17 +1,19 @@
 // The programs' command lines read with CLI11, in the grammar they have
 // always had: words are read left to right and every option acts where it
 // stands, so the first problem met is the one reported and a later option
-// overrides an earlier one; an option's value is the next word, whatever
-// it looks like; there is no "--name=value" form (such a word is not a
-// known option). Words that are neither a known option nor its value
-// ("leftover words": unknown options, one-dash words, the program's
-// operands) go to one handler, in their place among the options.
+// overrides an earlier one. An option's value is the next word, whatever it
+// looks like, or follows '=' in the same word ("--data=DIR", as CLI11 reads
+// it; "--data=" gives an empty value); a flag takes none ("--json=1" is not
+// a known option). Words that are neither a known option
+// nor its value ("leftover words": unknown options, one-dash words, the
+// program's operands) go to one handler, in their place among the options.
 #pragma once
 
 #include <CLI/CLI.hpp>
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,5 +51,7 @@ private:
     WordHandler m_onWord;
     MissingValueHandler m_onMissingValue;
     MarkHandler m_onMark;
+    std::set<std::string> m_flags;   // names of the flags, "--json"
+    std::set<std::string> m_values;  // names of the options with a value, "--data"
     std::size_t m_handed = 0;  // leftover words of this CLI11 pass already handed on
 };

@@ -70,7 +70,7 @@ void WriteSnippetsJson(PieceWriter& out, std::span<const HitSnippet> snippets) {
 }
 
 void WriteGroups(PieceWriter& out, std::span<const HitGroup> groups, HitGrouping by, OutputFormat format,
-                 std::u16string_view keyword, std::uint64_t pages, std::uint64_t hits) {
+                 std::u16string_view keyword, std::uint64_t pages, std::uint64_t hits, bool summaryInText) {
     const int levels = static_cast<int>(by) + 1;
     if (format == OutputFormat::kJson) {
         out.Put("{\"keyword\":");
@@ -94,6 +94,7 @@ void WriteGroups(PieceWriter& out, std::span<const HitGroup> groups, HitGrouping
     }
     switch (format) {
         case OutputFormat::kText:
+            if (!summaryInText) break;
             out.Put(ResultSummaryUtf8(pages, hits));
             out.Put("\n");
             break;

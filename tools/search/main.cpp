@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 #endif
     SearchOptions options;
+    options.language = LanguageFromEnvironment();
     const int parsed = ParseSearchOptions(argc, argv, &options, std::cout, std::cerr);
     const int code = parsed >= 0 ? parsed : RunSearchCommand(options, std::cout, std::cerr);
-    return FinishOutput(std::cout, std::cerr, code);
+    return FinishOutput(std::cout, std::cerr, options.language, code);
 }

@@ -1,7 +1,9 @@
 #include "tools/search/search_command.h"
 
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "platform/paths.h"
@@ -13,11 +15,13 @@
 #include "search/index.h"
 #include "search/keyword_search.h"
 #include "search/notifier.h"
+#include "search/result_summary.h"
 #include "store/text_part.h"
 #include "tools/search/hit_report.h"
 #include "tools/search/json_lines_sink.h"
 #include "tools/search/json_sink.h"
 #include "tools/search/output_writer.h"
+#include "tools/search/search_messages.h"
 #include "tools/search/text_sink.h"
 
 namespace {
@@ -35,9 +39,17 @@ std::vector<std::u16string> SplitPath(const std::string& path) {
     return names;
 }
 
-// Opens the data set with the message going to `err`.
+// Writes one message of the program to `err`.
+void Complain(std::ostream& err, const SearchOptions& options, SearchMessage id,
+              std::initializer_list<std::string_view> args = {}) {
+    err << kSearchMessagePrefix << SearchText(id, options.language, args) << "\n";
+}
+
+// Opens the data set with the message going to `err`. The engine's message
+// is in Japanese whatever the locale.
 bool OpenDataSet(CIndex& index, const SearchOptions& options, std::ostream& err) {
-    UserNotifier previous = SetUserNotifier([&err](const std::u16string& m) { err << ToUtf8(m) << "\n"; });
+    UserNotifier previous =
+        SetUserNotifier([&err](const std::u16string& m) { err << kSearchMessagePrefix << ToUtf8(m) << "\n"; });
     bool ok = OpenTextPart(index, platform::PathToU16(options.data), options.part);
     SetUserNotifier(previous);
     return ok;
@@ -64,28 +76,47 @@ int ShowHitsInContext(CIndex& index, std::int32_t page, const SearchOptions& opt
     return kExitOk;
 }
 
+// The page as stored (or, with --highlight, the result page) on its own, or
+// in JSON as {"page":N,"html":…} with "anchors":K after "page" when
+// highlighted; JSON Lines writes the same object, which is one line.
 int RunShow(const SearchOptions& options, std::ostream& out, std::ostream& err) {
     CIndex index;
     if (!OpenDataSet(index, options, err)) return kExitNoData;
     long long page = *options.showPage;
     if (page < 0 || page >= static_cast<long long>(index.GetPageCount())) {
-        err << "頁索引 " << page << " はありません（0 から " << index.GetPageCount() - 1 << " まで）。\n";
-        return kExitBadInput;
+        Complain(err, options, SearchMessage::kNoSuchPage,
+                 {std::to_string(page), std::to_string(static_cast<long long>(index.GetPageCount()) - 1)});
+        return kExitUsage;
     }
     if (options.context) return ShowHitsInContext(index, static_cast<std::int32_t>(page), options, out);
     std::vector<std::uint8_t> bytes;
+    std::optional<int> anchors;
     if (!options.highlight) {
         if (!index.ReadPage(static_cast<std::int32_t>(page), bytes)) {
-            err << "頁索引 " << page << " の頁を読めませんでした。\n";
-            return kExitBadInput;
+            Complain(err, options, SearchMessage::kPageUnreadable, {std::to_string(page)});
+            return kExitNoData;
         }
     } else {
         std::u16string keyword = platform::Utf8ToU16(*options.highlight);
-        int anchors = index.GetHitPage(static_cast<std::int32_t>(page), bytes, keyword,
-                                       ScopeOf(options.part), options.variants);
-        err << anchors << "\n";
+        anchors = index.GetHitPage(static_cast<std::int32_t>(page), bytes, keyword, ScopeOf(options.part),
+                                   options.variants);
     }
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const std::string_view html(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (options.format == OutputFormat::kText) {
+        if (anchors) err << *anchors << "\n";
+        out << html;
+        return kExitOk;
+    }
+    PieceWriter writer(out);
+    writer.Put("{\"page\":");
+    writer.PutNumber(page);
+    if (anchors) {
+        writer.Put(",\"anchors\":");
+        writer.PutNumber(*anchors);
+    }
+    writer.Put(",\"html\":");
+    writer.Put(JsonString(std::string(html)));
+    writer.Put("}\n");
     return kExitOk;
 }
 
@@ -102,18 +133,19 @@ std::size_t FirstInvalidUtf8Byte(std::string_view text) {
 }
 
 // The sink of the format asked for, writing to `writer`.
-std::unique_ptr<ResultSink> MakeResultSink(OutputFormat format, PieceWriter& writer) {
+std::unique_ptr<ResultSink> MakeResultSink(OutputFormat format, bool summaryInText, PieceWriter& writer) {
     switch (format) {
         case OutputFormat::kJson: return std::make_unique<JsonResultSink>(writer);
         case OutputFormat::kJsonLines: return std::make_unique<JsonLinesResultSink>(writer);
         case OutputFormat::kText: break;
     }
-    return std::make_unique<TextResultSink>(writer);
+    return std::make_unique<TextResultSink>(writer, summaryInText);
 }
 
 // The rows of `results` (searched in `index`) into `sink`, which writes to
-// `writer`; stops after the first row the output did not take.
-void WriteResultRows(const SearchResults& results, CIndex& index, const SearchOptions& options, ResultSink& sink,
+// `writer`; stops after the first row the output did not take. Returns
+// whether every row and the end were handed to the writer.
+bool WriteResultRows(const SearchResults& results, CIndex& index, const SearchOptions& options, ResultSink& sink,
                      PieceWriter& writer) {
     sink.Begin(results.keyword);
     std::vector<HitSnippet> snippets;
@@ -130,10 +162,24 @@ void WriteResultRows(const SearchResults& results, CIndex& index, const SearchOp
             line.snippets = &snippets;
         }
         sink.Row(line);
-        if (!writer.Good()) return;
+        if (!writer.Good()) return false;
     }
     sink.End(results.rows.size(), static_cast<std::uint64_t>(results.totalHits));
+    return true;
+}
+
+// The exit code of a search whose output `writer` holds: whether it found
+// anything. In text the totals sentence goes to `err` once the whole output
+// has gone out, unless --summary put it at the end of the output; JSON
+// holds its totals itself.
+int FinishSearch(const SearchResults& results, const SearchOptions& options, bool whole, PieceWriter& writer,
+                 std::ostream& out, std::ostream& err) {
     writer.Flush();
+    out.flush();
+    if (whole && out && options.format == OutputFormat::kText && !options.summaryInOutput)
+        err << ResultSummaryUtf8(results.rows.size(), static_cast<std::uint64_t>(results.totalHits)) << "\n";
+    // A failed write: FinishOutput reports it.
+    return results.rows.empty() ? kExitNotFound : kExitOk;
 }
 
 int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err) {
@@ -142,9 +188,8 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
     const SearchRequest request(platform::Utf8ToU16(options.keyword), options.orMode ? MatchMode::kOr : MatchMode::kAnd,
                                 options.variants);
     if (!request.Searchable()) {
-        err << "キーワード「" << options.keyword
-            << "」は検索できません。漢字・かなの語を空白で区切り、* と ? のほかに半角の英数字や記号を含めないで下さい。\n";
-        return kExitBadInput;
+        Complain(err, options, SearchMessage::kKeywordRefused, {options.keyword});
+        return kExitUsage;
     }
 
     CIndex index;
@@ -152,28 +197,28 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
     CContents contents;
     // The open set's own contents file, of the same build as its pages.
     if (contents.Load(index.ContentsFile(), index.GetPageCount()) && contents.Damage().Any())
-        err << "目録ファイルは壊れています。" << ToUtf8(DescribeContentsDamage(contents.Damage())) << "\n";
+        Complain(err, options, SearchMessage::kContentsDamaged, {ToUtf8(DescribeContentsDamage(contents.Damage()))});
     const ContentsNodeTag* range = nullptr;
     if (!options.within.empty()) {
         range = contents.FindPath(SplitPath(options.within));
         if (!range) {
-            err << "目録に「" << options.within << "」はありません。\n";
-            return kExitBadInput;
+            Complain(err, options, SearchMessage::kNotInContents, {options.within});
+            return kExitUsage;
         }
     }
 
     const SearchResults results = RunKeywordSearch(index, request, &contents, range, RowOrder::kAsFound);
+    PieceWriter writer(out);
     if (options.by) {
-        PieceWriter writer(out);
         WriteGroups(writer, GroupResultRows(results.rows, contents, *options.by, options.order), *options.by,
-                    options.format, results.keyword, results.rows.size(), static_cast<std::uint64_t>(results.totalHits));
-        return kExitOk;
+                    options.format, results.keyword, results.rows.size(), static_cast<std::uint64_t>(results.totalHits),
+                    options.summaryInOutput);
+        return FinishSearch(results, options, true, writer, out, err);
     }
 
-    PieceWriter writer(out);
-    const std::unique_ptr<ResultSink> sink = MakeResultSink(options.format, writer);
-    WriteResultRows(results, index, options, *sink, writer);
-    return kExitOk;  // a failed write: FinishOutput reports it
+    const std::unique_ptr<ResultSink> sink = MakeResultSink(options.format, options.summaryInOutput, writer);
+    const bool whole = WriteResultRows(results, index, options, *sink, writer);
+    return FinishSearch(results, options, whole, writer, out, err);
 }
 
 }  // namespace
@@ -182,25 +227,25 @@ int RunSearchCommand(const SearchOptions& options, std::ostream& out, std::ostre
     // A keyword that is not UTF-8 (a terminal in another encoding) would be
     // searched as U+FFFD and find nothing, as if the texts lacked the word.
     const struct {
-        const char* what;
+        SearchMessage what;
         const std::string* text;
-    } texts[] = {{"キーワード", options.showPage ? nullptr : &options.keyword},
-                 {"--highlight のキーワード", options.highlight ? &*options.highlight : nullptr},
-                 {"--within の目録の場所", &options.within}};
+    } texts[] = {{SearchMessage::kWhatKeyword, options.showPage ? nullptr : &options.keyword},
+                 {SearchMessage::kWhatHighlight, options.highlight ? &*options.highlight : nullptr},
+                 {SearchMessage::kWhatWithin, &options.within}};
     for (const auto& t : texts) {
         if (!t.text) continue;
         if (const std::size_t bad = FirstInvalidUtf8Byte(*t.text); bad != std::string::npos) {
-            err << t.what << "の " << bad + 1
-                << " バイト目は UTF-8 として読めません。UTF-8 で書いて下さい（端末の文字コードを確かめて下さい）。\n";
-            return kExitBadInput;
+            Complain(err, options, SearchMessage::kNotUtf8,
+                     {SearchText(t.what, options.language), std::to_string(bad + 1)});
+            return kExitUsage;
         }
     }
     return options.showPage ? RunShow(options, out, err) : RunSearch(options, out, err);
 }
 
-int FinishOutput(std::ostream& out, std::ostream& err, int code) {
+int FinishOutput(std::ostream& out, std::ostream& err, Language language, int code) {
     out.flush();
     if (out) return code;
-    err << "出力を書き込めませんでした。\n";
-    return code == kExitOk ? kExitWriteError : code;
+    err << kSearchMessagePrefix << SearchText(SearchMessage::kWriteFailed, language) << "\n";
+    return code == kExitOk || code == kExitNotFound ? kExitWriteError : code;
 }

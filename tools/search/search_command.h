@@ -4,13 +4,21 @@
 
 #include <iosfwd>
 
+#include "tools/command_line/messages.h"
+
 #include "tools/search/search_options.h"
 
-// Runs the search or the page output that `options` ask for. A search
-// stops writing rows once `out` has failed; FinishOutput then tells.
+// Runs the search or the page output that `options` ask for and returns
+// the exit code (SearchExit): kExitOk for a search that found pages and
+// for a page written, kExitNotFound for a search that found none. Messages
+// go to `err` in `options.language`, each starting with the program's
+// name; so does the totals sentence of text output (unformatted) unless
+// --summary asked for it on `out`. A search stops writing rows once `out`
+// has failed; FinishOutput then tells.
 int RunSearchCommand(const SearchOptions& options, std::ostream& out, std::ostream& err);
 
 // Flushes `out`; returns `code` if everything written to it went out, or
-// else says so on `err` and returns kExitWriteError in place of kExitOk (a
-// full disk: the output is incomplete and the run has failed).
-int FinishOutput(std::ostream& out, std::ostream& err, int code);
+// else says so on `err` and returns kExitWriteError in place of kExitOk or
+// kExitNotFound (a full disk, a closed pipe: the output is incomplete and
+// the run has failed).
+int FinishOutput(std::ostream& out, std::ostream& err, Language language, int code);

@@ -12,7 +12,7 @@ std::string PlaceText(const NameForms& category, const NameForms& book, const Na
 
 }  // namespace
 
-TextResultSink::TextResultSink(PieceWriter& out) : m_out(out), m_places(PlaceText) {}
+TextResultSink::TextResultSink(PieceWriter& out, bool summary) : m_out(out), m_places(PlaceText), m_summary(summary) {}
 
 void TextResultSink::Begin(std::u16string_view /*keyword*/) { m_out.Put("頁索引\t箇所\t類別\t書名\t巻\t頁\n"); }
 
@@ -27,6 +27,7 @@ void TextResultSink::Row(const SinkRow& row) {
 }
 
 void TextResultSink::End(std::uint64_t pages, std::uint64_t hits) {
+    if (!m_summary) return;
     m_out.Put(ResultSummaryUtf8(pages, hits));
     m_out.Put("\n");
 }

@@ -1,7 +1,8 @@
 // vellumine-search's rows as text for a terminal: a line naming the columns,
 // one tab-separated line per row (頁索引, 箇所, 類別, 書名, 巻, 頁; an empty
 // column for no name or no page number), each followed by its hits in
-// context, one a line indented by a tab, and the summary line.
+// context, one a line indented by a tab, and, when asked for, the summary
+// line (else the caller writes it elsewhere).
 #pragma once
 
 #include "tools/search/output_writer.h"
@@ -10,8 +11,8 @@
 
 class TextResultSink final : public ResultSink {
 public:
-    // `out` must outlive the sink.
-    explicit TextResultSink(PieceWriter& out);
+    // `out` must outlive the sink. `summary`: End writes the summary line.
+    TextResultSink(PieceWriter& out, bool summary);
     void Begin(std::u16string_view keyword) override;
     void Row(const SinkRow& row) override;
     void End(std::uint64_t pages, std::uint64_t hits) override;
@@ -19,4 +20,5 @@ public:
 private:
     PieceWriter& m_out;
     PlaceColumns m_places;
+    bool m_summary;
 };

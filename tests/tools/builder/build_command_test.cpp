@@ -5,33 +5,13 @@
 #include <sstream>
 
 #include "tools/builder/build_command.h"
+#include "tools/builder/build_messages.h"
 
 namespace {
 
-const std::string kUsage =
-    "usage: vellumine-build [options] SOURCE.json OUT\n"
-    "       vellumine-build [options] --chinese-poetry DIR OUT\n"
-    "       vellumine-build --verify OUT\n"
-    "\n"
-    "Builds a data set (text store, index files, dwtk.dir, yitizi.txt) into the\n"
-    "folder OUT. SOURCE.json is a collection in the source format\n"
-    "(docs/source-format.md); DIR is the chinese-poetry package folder that\n"
-    "holds dist/. An existing data set in OUT is replaced only when the build\n"
-    "succeeds, and then whole: a program reading OUT meanwhile sees the old set\n"
-    "or the new one, never a mix.\n"
-    "\n"
-    "options:\n"
-    "  --books KEYS       with --chinese-poetry: only these books, comma-separated\n"
-    "                     (shijing,daxue,zhongyong,lunyu,mengzi,chuci,yuding,tang,song);\n"
-    "                     default: every book the package holds\n"
-    "  --variants FILE    Unihan variant data (.bz2 or plain text); default\n"
-    "                     /usr/share/unicode/Unihan_Variants.txt.bz2\n"
-    "  --no-variants      build without variant groups (an empty yitizi.txt)\n"
-    "  --texts FILE       also write each page's text, markup removed, one page a line\n"
-    "  --quiet            print nothing on success\n"
-    "  --verify           check every file of the data set OUT against its manifest\n"
-    "                     (size and checksum) and its headers; exit 1 on damage\n"
-    "  --help             show this text\n";
+const std::string kUsage = BuildText(BuildMessage::kUsage, Language::kEnglish);
+const std::string kOperands = "vellumine-build: a source and a folder OUT are needed\n" + kUsage;
+const std::string kVerifyOperand = "vellumine-build: --verify takes one folder\n" + kUsage;
 
 struct Parsed {
     int result;
@@ -53,7 +33,7 @@ Parsed Parse(const std::vector<const char*>& args) {
 // Read left to right: the first problem met is the one reported, and
 // --help answers at once.
 TEST(BuildCommand, MessagesAndExitCodes) {
-    const std::string unknown = "\n" + kUsage + "\n";
+    const std::string unknown = "\n" + kUsage;
     struct Case {
         std::vector<const char*> args;
         int result;
@@ -62,24 +42,26 @@ TEST(BuildCommand, MessagesAndExitCodes) {
         {{"--help"}, 0, kUsage, ""},
         {{"-h", "--bogus"}, 0, kUsage, ""},
         {{"a", "b", "c", "--help"}, 0, kUsage, ""},
-        {{"--bogus", "--help"}, 1, "", "vellumine-build: unknown option --bogus" + unknown},
-        {{"-x", "a", "b"}, 1, "", "vellumine-build: unknown option -x" + unknown},
-        {{"a", "--", "b"}, 1, "", "vellumine-build: unknown option --" + unknown},
-        {{"--books=tang", "a", "b"}, 1, "", "vellumine-build: unknown option --books=tang" + unknown},
-        {{"a", "b", "--bogus", "--books"}, 1, "", "vellumine-build: unknown option --bogus" + unknown},
-        {{"a", "b", "--books"}, 1, "", "vellumine-build: --books needs a list of books\n"},
-        {{"a", "b", "--variants"}, 1, "", "vellumine-build: --variants needs a file\n"},
-        {{"a", "b", "--texts"}, 1, "", "vellumine-build: --texts needs a file\n"},
-        {{"--books", "tang", "a", "b"}, 1, "", "vellumine-build: --books applies to --chinese-poetry only\n"},
-        {{}, 2, "", kUsage},
-        {{"a"}, 2, "", kUsage},
-        {{"a", "b", "c", "--books"}, 1, "", "vellumine-build: --books needs a list of books\n"},
-        {{"a", "b", "c"}, 2, "", kUsage},
-        {{"--books", "tang", "a"}, 2, "", kUsage},
+        {{"--bogus", "--help"}, 2, "", "vellumine-build: unknown option --bogus" + unknown},
+        {{"-x", "a", "b"}, 2, "", "vellumine-build: unknown option -x" + unknown},
+        {{"a", "--", "b"}, 2, "", "vellumine-build: unknown option --" + unknown},
+        {{"--books=tang", "a", "b"}, 2, "", "vellumine-build: --books applies to --chinese-poetry only\n"},
+        {{"--quiet=1", "a", "b"}, 2, "", "vellumine-build: unknown option --quiet=1" + unknown},
+        {{"a", "b", "--bogus", "--books"}, 2, "", "vellumine-build: unknown option --bogus" + unknown},
+        {{"a", "b", "--books"}, 2, "", "vellumine-build: --books needs a list of books\n"},
+        {{"a", "b", "--variants"}, 2, "", "vellumine-build: --variants needs a file\n"},
+        {{"a", "b", "--texts"}, 2, "", "vellumine-build: --texts needs a file\n"},
+        {{"--books", "tang", "a", "b"}, 2, "", "vellumine-build: --books applies to --chinese-poetry only\n"},
+        {{}, 2, "", kOperands},
+        {{"a"}, 2, "", kOperands},
+        {{"a", "b", "c", "--books"}, 2, "", "vellumine-build: --books needs a list of books\n"},
+        {{"a", "b", "c"}, 2, "", kOperands},
+        {{"--books", "tang", "a"}, 2, "", kOperands},
         {{"-", "b"}, -1, "", ""},
         {{"--verify", "a"}, -1, "", ""},
-        {{"--verify", "a", "b"}, 2, "", kUsage},
-        {{"--verify"}, 2, "", kUsage},
+        {{"--version", "--bogus"}, 0, VersionLine("vellumine-build") + "\n", ""},
+        {{"--verify", "a", "b"}, 2, "", kVerifyOperand},
+        {{"--verify"}, 2, "", kVerifyOperand},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "" : c.args[0]);
@@ -102,6 +84,15 @@ TEST(BuildCommand, OptionsAndOperands) {
     EXPECT_TRUE(p.command.quiet);
     EXPECT_EQ(p.command.options.textsPath, "t.txt");
 
+    // The same with every value after '='.
+    p = Parse({"--chinese-poetry", "--books=song", "--books=tang,,song,", "pkg", "--variants=v.txt",
+               "--texts=t=1.txt", "out"});
+    ASSERT_EQ(p.result, -1) << p.err;
+    EXPECT_EQ(p.command.operands, (std::vector<std::string>{"pkg", "out"}));
+    EXPECT_EQ(p.command.books, (std::vector<std::string>{"tang", "song"}));
+    EXPECT_EQ(p.command.variants, "v.txt");
+    EXPECT_EQ(p.command.options.textsPath, "t=1.txt");
+
     // A value is the next word, whatever it looks like.
     p = Parse({"--texts", "--quiet", "--variants", "-h", "src.json", "out"});
     ASSERT_EQ(p.result, -1) << p.err;
@@ -112,6 +103,20 @@ TEST(BuildCommand, OptionsAndOperands) {
     EXPECT_TRUE(p.command.useVariants);
     EXPECT_EQ(p.command.variants, "-h");
     EXPECT_EQ(p.command.operands, (std::vector<std::string>{"src.json", "out"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The help in either language names every option and every exit code.
+TEST(BuildCommand, HelpNamesEveryOptionAndExitCode) {
+    for (Language language : {Language::kEnglish, Language::kJapanese}) {
+        const std::string help = BuildText(BuildMessage::kUsage, language);
+        for (const char* word : {"--books", "--variants", "--no-variants", "--texts", "--quiet", "--verify",
+                                 "--chinese-poetry", "--version", "--help", "--books=", "0 ", "2 ", "3 ", "4 "})
+            EXPECT_NE(help.find(word), std::string::npos) << word;
+    }
 }
 
 }  // namespace

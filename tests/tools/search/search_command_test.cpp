@@ -11,6 +11,7 @@
 #include "search/contents.h"
 #include "search/mini_data_set.h"
 #include "testlib/store_fixture.h"
+#include "tools/search/search_messages.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ protected:
         add(u"卷二", 3, 3, 2, 5);
         dir.Write("dwtk.dir", bytes);
         options.data = dir.Path();
+        options.language = Language::kJapanese;
     }
     int Run() {
         out.str("");
@@ -67,25 +69,43 @@ TEST_F(SearchCommand, JsonResults) {
     EXPECT_EQ(result["pages"][1]["page"], 3);
 }
 
+// The totals sentence goes to `err` after the rows, or with --summary ends
+// the output; a search that finds nothing says so in its exit code.
 TEST_F(SearchCommand, TextResultsAndErrors) {
     options.keyword = "明月";
     ASSERT_EQ(Run(), kExitOk);
     EXPECT_NE(out.str().find("2\t2\t集部\t詩\t卷二\t5\n"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("全部で 3 頁で、4 箇所でした。"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("全部で"), std::string::npos) << out.str();
+    EXPECT_EQ(err.str(), "全部で 3 頁で、4 箇所でした。\n");
+    const std::string rows = out.str();
+    options.summaryInOutput = true;
+    ASSERT_EQ(Run(), kExitOk);
+    EXPECT_EQ(out.str(), rows + "全部で 3 頁で、4 箇所でした。\n");
+    EXPECT_EQ(err.str(), "");
+    options.summaryInOutput = false;
+
+    options.keyword = "秋雨";
+    EXPECT_EQ(Run(), kExitNotFound);
+    EXPECT_EQ(out.str(), "頁索引\t箇所\t類別\t書名\t巻\t頁\n");
+    EXPECT_EQ(err.str(), "全部で 0 頁で、0 箇所でした。\n");
 
     options.keyword = "明月1";
-    EXPECT_EQ(Run(), kExitBadInput);
+    EXPECT_EQ(Run(), kExitUsage);
     EXPECT_NE(err.str().find("明月1"), std::string::npos);
 
     options.keyword = "明月";
     options.within = "集部/無い";
-    EXPECT_EQ(Run(), kExitBadInput);
+    EXPECT_EQ(Run(), kExitUsage);
+    EXPECT_EQ(err.str(), "vellumine-search: 目録に「集部/無い」はありません。\n");
+    options.language = Language::kEnglish;
+    EXPECT_EQ(Run(), kExitUsage);
+    EXPECT_EQ(err.str(), "vellumine-search: the contents have no \"集部/無い\"\n");
 
     options.within.clear();
     options.data = dir.Path() / "missing";
     EXPECT_EQ(Run(), kExitNoData);
-    EXPECT_EQ(err.str(), "データを開けませんでした。\n" + (dir.Path() / "missing" / "Index-idx.h").string() +
-                             ": ファイルがありません。\n");
+    EXPECT_EQ(err.str(), "vellumine-search: データを開けませんでした。\n" +
+                             (dir.Path() / "missing" / "Index-idx.h").string() + ": ファイルがありません。\n");
 }
 
 TEST_F(SearchCommand, ShowPage) {
@@ -104,9 +124,24 @@ TEST_F(SearchCommand, ShowPage) {
     options.highlight.reset();
 
     options.showPage = 5;
-    EXPECT_EQ(Run(), kExitBadInput);
+    EXPECT_EQ(Run(), kExitUsage);
+    EXPECT_EQ(err.str(), "vellumine-search: 頁索引 5 はありません（0 から 4 まで）。\n");
     options.showPage = -1;
-    EXPECT_EQ(Run(), kExitBadInput);
+    EXPECT_EQ(Run(), kExitUsage);
+
+    // As JSON: the page's HTML in one object, the anchors' number in it.
+    options.format = OutputFormat::kJson;
+    options.showPage = 3;
+    ASSERT_EQ(Run(), kExitOk);
+    EXPECT_EQ(out.str(), "{\"page\":3,\"html\":\"<title>t</title><TD>故鄉</TD><TD></TD>\"}\n");
+    options.highlight = "故鄉 故";
+    options.format = OutputFormat::kJsonLines;
+    ASSERT_EQ(Run(), kExitOk);
+    EXPECT_EQ(err.str(), "");
+    const json page = json::parse(out.str());
+    EXPECT_EQ(page["page"], 3);
+    EXPECT_EQ(page["anchors"], 2);
+    EXPECT_NE(page["html"].get<std::string>().find("故鄉</b>"), std::string::npos) << out.str();
 }
 
 // Text that is not UTF-8 (a terminal in another encoding) is refused with
@@ -130,8 +165,9 @@ TEST_F(SearchCommand, KeywordsThatAreNotUtf8AreRefused) {
         options.keyword = c.keyword;
         options.within = c.within;
         if (!c.highlight.empty()) options.highlight = c.highlight;
+        options.language = Language::kJapanese;
         if (c.show) options.showPage = 3;
-        EXPECT_EQ(Run(), kExitBadInput);
+        EXPECT_EQ(Run(), kExitUsage);
         EXPECT_NE(err.str().find("UTF-8 として読めません"), std::string::npos) << err.str();
         EXPECT_EQ(out.str(), "");
     }
@@ -186,19 +222,22 @@ TEST_F(SearchCommand, WriteErrorFailsTheRun) {
         options.by = c.by;
         ASSERT_EQ(Run(), kExitOk);
         const std::string whole = out.str();
+        const std::string wholeErrors = err.str();
         for (std::size_t room : {std::size_t{0}, std::size_t{10}, whole.size() - 1, whole.size()}) {
             SCOPED_TRACE(whole.substr(0, 20) + " room " + std::to_string(room));
             FullDevice device(room);
             std::ostream stream(&device);
             std::ostringstream errors;
-            const int code = FinishOutput(stream, errors, RunSearchCommand(options, stream, errors));
+            const int code =
+                FinishOutput(stream, errors, options.language, RunSearchCommand(options, stream, errors));
             EXPECT_EQ(device.written, whole.substr(0, room));
             if (room < whole.size()) {
                 EXPECT_EQ(code, kExitWriteError);
-                EXPECT_EQ(errors.str(), "出力を書き込めませんでした。\n");
+                EXPECT_NE(errors.str().find("vellumine-search: 出力を書き込めませんでした。\n"), std::string::npos)
+                    << errors.str();
             } else {
                 EXPECT_EQ(code, kExitOk);
-                EXPECT_EQ(errors.str(), "");
+                EXPECT_EQ(errors.str(), wholeErrors);
             }
         }
     }
@@ -245,8 +284,8 @@ TEST_F(SearchCommand, HitsInContext) {
               "\t【明月】明\n"
               "\t月【明月】\n"
               "4\t1\t\t\t\t\n"
-              "\t【明月】\n"
-              "全部で 3 頁で、4 箇所でした。\n");
+              "\t【明月】\n");
+    EXPECT_EQ(err.str(), "全部で 3 頁で、4 箇所でした。\n");
     EXPECT_EQ(WithoutHitLines(out.str()), plain);
 
     options.format = OutputFormat::kJson;
@@ -279,29 +318,34 @@ TEST_F(SearchCommand, CountsByGroup) {
         GroupOrder order;
         std::string within;
         std::string text;
+        int code = kExitOk;
     } cases[] = {
         {"明月", HitGrouping::kVolume, GroupOrder::kMostHits, "",
          "類別\t書名\t巻\t頁数\t箇所\n集部\t詩\t卷二\t1\t2\n集部\t詩\t卷一\t1\t1\n\t\t\t1\t1\n"},
         {"明月", HitGrouping::kVolume, GroupOrder::kContents, "",
          "類別\t書名\t巻\t頁数\t箇所\n集部\t詩\t卷一\t1\t1\n集部\t詩\t卷二\t1\t2\n\t\t\t1\t1\n"},
         {"明月", HitGrouping::kCategory, GroupOrder::kMostHits, "", "類別\t頁数\t箇所\n集部\t2\t3\n\t1\t1\n"},
-        {"明月 故鄉", HitGrouping::kBook, GroupOrder::kMostHits, "", "類別\t書名\t頁数\t箇所\n"},  // no page has both
+        {"明月 故鄉", HitGrouping::kBook, GroupOrder::kMostHits, "", "類別\t書名\t頁数\t箇所\n",
+         kExitNotFound},  // no page has both
     };
     for (const Case& c : cases) {
         options.keyword = c.keyword;
         options.by = c.by;
         options.order = c.order;
         options.within = c.within;
-        ASSERT_EQ(Run(), kExitOk) << err.str();
-        EXPECT_EQ(out.str().substr(0, out.str().rfind("全部で")), c.text) << c.keyword;
+        ASSERT_EQ(Run(), c.code) << err.str();
+        EXPECT_EQ(out.str(), c.text) << c.keyword;
+        EXPECT_EQ(err.str().rfind("全部で", 0), 0u) << c.keyword;  // the totals line
     }
     // The totals line is the search's; the range, mode and parts are honoured.
     options.keyword = "明月 故鄉";
     options.orMode = true;
     options.within = "集部/詩/卷二";
     options.by = HitGrouping::kBook;
+    options.summaryInOutput = true;  // --summary: the totals line ends the output
     ASSERT_EQ(Run(), kExitOk);
     EXPECT_EQ(out.str(), "類別\t書名\t頁数\t箇所\n集部\t詩\t2\t3\n全部で 2 頁で、3 箇所でした。\n");
+    EXPECT_EQ(err.str(), "");
 
     options.within.clear();
     options.format = OutputFormat::kJson;
@@ -344,10 +388,11 @@ TEST_F(SearchCommand, JsonLinesHoldTheJsonRows) {
         options.within = c.within;
         options.context = c.context;
         options.format = OutputFormat::kJson;
-        ASSERT_EQ(Run(), kExitOk) << err.str();
+        const int found = Run();
         const json document = json::parse(out.str());
+        EXPECT_EQ(found, document["pages"].empty() ? kExitNotFound : kExitOk) << err.str();
         options.format = OutputFormat::kJsonLines;
-        ASSERT_EQ(Run(), kExitOk) << err.str();
+        ASSERT_EQ(Run(), found) << err.str();
         const std::vector<json> lines = JsonLines(out.str());
         ASSERT_EQ(lines.size(), document["pages"].size() + 1);
         std::uint64_t hits = 0;
@@ -412,6 +457,12 @@ TEST(SearchCommandOptions, Parsing) {
         {{"--show", "1", "--highlight", "明", "--context", "2"}, -1},
         {{"--by", "volume", "--order", "contents", "明月"}, -1},
         {{"--by", "book", "--within", "集部", "--part", "main", "--no-variants", "--mode", "or", "明月"}, -1},
+        {{"--by=book", "--within=集部", "--part=main", "--mode=or", "--order=contents", "--data=d", "明月"}, -1},
+        {{"--show=1", "--highlight=明", "--context=2", "--json-lines"}, -1},
+        {{"--summary", "明月"}, -1},
+        {{"--version"}, kExitOk},
+        {{"--mode=xor", "明月"}, kExitUsage},
+        {{"--summary=yes", "明月"}, kExitUsage},
     };
     for (const auto& c : cases) {
         std::vector<char*> argv = {const_cast<char*>("vellumine-search")};
@@ -433,26 +484,8 @@ TEST(SearchCommandOptions, Parsing) {
 // reported, --help answers at once, and a later option overrides an
 // earlier one.
 TEST(SearchCommandOptions, MessagesOrderAndOverrides) {
-    const std::string usage =
-        "使い方: vellumine-search [オプション] キーワード\n"
-        "        vellumine-search [オプション] --show 頁索引 [--highlight キーワード]\n"
-        "\n"
-        "  --data DIR            データのフォルダ（既定: このプログラムのフォルダ、\n"
-        "                        そこになければ ../share/vellumine）\n"
-        "  --mode and|or         語の組み合わせ（既定: and）\n"
-        "  --part full|main|notes  検索対象: 全文・正文・注釈（既定: full）\n"
-        "  --variants, --no-variants  異体字を同一視する／しない（既定: する）\n"
-        "  --within PATH         目録の範囲に限る（例: 集部/御定全唐詩/卷一）\n"
-        "  --json                JSON で出力する\n"
-        "  --json-lines          JSON Lines で出力する（1 行に 1 件、最後の行に合計）\n"
-        "  --show PAGE           頁索引 PAGE の頁をそのまま出力する\n"
-        "  --highlight KEYWORD   --show の頁でキーワードを強調する（アンカー数は標準エラーへ）\n"
-        "  --context N           各頁の箇所を前後 N 字とともに示す（--show では --highlight の箇所）\n"
-        "  --by category|book|volume  類別・書名・巻ごとの頁数と箇所数を示す\n"
-        "  --order hits|contents  --by の並べ方: 多い順・目録順（既定: hits）\n"
-        "\n"
-        "キーワード: 漢字・かなの語を空白で区切る。* は 300 字までの任意の文字列、? は任意の 1 字。\n"
-        "終了コード: 0 成功、1 キーワードまたは頁の誤り、2 使い方の誤り、3 データを開けない。\n";
+    const std::string usage = SearchText(SearchMessage::kUsage, Language::kJapanese);
+    const std::string name = "vellumine-search: ";
     struct Case {
         std::vector<const char*> args;
         int result;
@@ -461,36 +494,41 @@ TEST(SearchCommandOptions, MessagesOrderAndOverrides) {
         {{"--help"}, kExitOk, usage, ""},
         {{"-h", "--bogus"}, kExitOk, usage, ""},
         {{"--help", "--mode", "xor"}, kExitOk, usage, ""},
-        {{"--mode", "xor", "--help"}, kExitUsage, "", "--mode は and か or です。\n"},
-        {{"--part", "all", "明月"}, kExitUsage, "", "--part は full・main・notes のどれかです。\n"},
-        {{"--show", "12x"}, kExitUsage, "", "--show には頁索引（数）を与えて下さい。\n"},
-        {{"--show", ""}, kExitUsage, "", "--show には頁索引（数）を与えて下さい。\n"},
-        {{"--bogus", "--mode", "xor"}, kExitUsage, "", "知らないオプションです: --bogus\n" + usage},
-        {{"明月", "--mode", "xor", "--bogus"}, kExitUsage, "", "--mode は and か or です。\n"},
-        {{"--json", "--data"}, kExitUsage, "", "--data には値が要ります。\n"},
-        {{"--bogus", "--data"}, kExitUsage, "", "知らないオプションです: --bogus\n" + usage},
-        {{"明月", "--within"}, kExitUsage, "", "--within には値が要ります。\n"},
-        {{"--show", "1", "--highlight"}, kExitUsage, "", "--highlight には値が要ります。\n"},
-        {{"--highlight", "明月"}, kExitUsage, "", "--highlight は --show と一緒に使います。\n"},
-        {{"--json"}, kExitUsage, "", usage},
-        {{"--mode=or", "明月"}, kExitUsage, "", "知らないオプションです: --mode=or\n" + usage},
-        {{"明月", "--json=1"}, kExitUsage, "", "知らないオプションです: --json=1\n" + usage},
+        {{"--mode", "xor", "--help"}, kExitUsage, "", name + "--mode は and か or です。\n"},
+        {{"--part", "all", "明月"}, kExitUsage, "", name + "--part は full・main・notes のどれかです。\n"},
+        {{"--show", "12x"}, kExitUsage, "", name + "--show には頁索引（数）を与えて下さい。\n"},
+        {{"--show", ""}, kExitUsage, "", name + "--show には頁索引（数）を与えて下さい。\n"},
+        {{"--bogus", "--mode", "xor"}, kExitUsage, "", name + "知らないオプションです: --bogus\n" + usage},
+        {{"明月", "--mode", "xor", "--bogus"}, kExitUsage, "", name + "--mode は and か or です。\n"},
+        {{"--json", "--data"}, kExitUsage, "", name + "--data には値が要ります。\n"},
+        {{"--bogus", "--data"}, kExitUsage, "", name + "知らないオプションです: --bogus\n" + usage},
+        {{"明月", "--within"}, kExitUsage, "", name + "--within には値が要ります。\n"},
+        {{"--show", "1", "--highlight"}, kExitUsage, "", name + "--highlight には値が要ります。\n"},
+        {{"--highlight", "明月"}, kExitUsage, "", name + "--highlight は --show と一緒に使います。\n"},
+        {{"--json"}, kExitUsage, "", name + "キーワードがありません。\n" + usage},
+        {{"--mode=or", "明月"}, -1, "", ""},
+        {{"--mode=xor", "明月"}, kExitUsage, "", name + "--mode は and か or です。\n"},
+        {{"--data=", "明月", "--within="}, -1, "", ""},
+        {{"明月", "--json=1"}, kExitUsage, "", name + "知らないオプションです: --json=1\n" + usage},
         {{"--", "--bogus"}, -1, "", ""},
-        {{"--context", "x", "明月"}, kExitUsage, "", "--context には 0 から 10000 までの字数を与えて下さい。\n"},
-        {{"--context", "-1", "明月"}, kExitUsage, "", "--context には 0 から 10000 までの字数を与えて下さい。\n"},
-        {{"--context", "10001", "明月"}, kExitUsage, "", "--context には 0 から 10000 までの字数を与えて下さい。\n"},
-        {{"--context", "", "明月"}, kExitUsage, "", "--context には 0 から 10000 までの字数を与えて下さい。\n"},
-        {{"--show", "1", "--context", "2"}, kExitUsage, "", "--show の頁で --context を使うには --highlight が要ります。\n"},
-        {{"--by", "shelf", "明月"}, kExitUsage, "", "--by は category・book・volume のどれかです。\n"},
-        {{"--by", "book", "--show", "1"}, kExitUsage, "", "--by は --show と一緒には使えません。\n"},
-        {{"--by", "book", "--context", "2", "明月"}, kExitUsage, "", "--by と --context は一緒には使えません。\n"},
-        {{"--order", "hits", "明月"}, kExitUsage, "", "--order は --by と一緒に使います。\n"},
-        {{"--by", "book", "--order", "size", "明月"}, kExitUsage, "", "--order は hits か contents です。\n"},
+        {{"--version", "--bogus"}, kExitOk, VersionLine("vellumine-search") + "\n", ""},
+        {{"--bogus", "--version"}, kExitUsage, "", name + "知らないオプションです: --bogus\n" + usage},
+        {{"--context", "x", "明月"}, kExitUsage, "", name + "--context には 0 から 10000 までの字数を与えて下さい。\n"},
+        {{"--context", "-1", "明月"}, kExitUsage, "", name + "--context には 0 から 10000 までの字数を与えて下さい。\n"},
+        {{"--context", "10001", "明月"}, kExitUsage, "", name + "--context には 0 から 10000 までの字数を与えて下さい。\n"},
+        {{"--context", "", "明月"}, kExitUsage, "", name + "--context には 0 から 10000 までの字数を与えて下さい。\n"},
+        {{"--show", "1", "--context", "2"}, kExitUsage, "", name + "--show の頁で --context を使うには --highlight が要ります。\n"},
+        {{"--by", "shelf", "明月"}, kExitUsage, "", name + "--by は category・book・volume のどれかです。\n"},
+        {{"--by", "book", "--show", "1"}, kExitUsage, "", name + "--by は --show と一緒には使えません。\n"},
+        {{"--by", "book", "--context", "2", "明月"}, kExitUsage, "", name + "--by と --context は一緒には使えません。\n"},
+        {{"--order", "hits", "明月"}, kExitUsage, "", name + "--order は --by と一緒に使います。\n"},
+        {{"--by", "book", "--order", "size", "明月"}, kExitUsage, "", name + "--order は hits か contents です。\n"},
     };
     for (const auto& c : cases) {
         std::vector<char*> argv = {const_cast<char*>("vellumine-search")};
         for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
         SearchOptions options;
+        options.language = Language::kJapanese;
         std::ostringstream out, err;
         SCOPED_TRACE(c.args.empty() ? "" : c.args[0]);
         EXPECT_EQ(ParseSearchOptions(static_cast<int>(argv.size()), argv.data(), &options, out, err), c.result);
@@ -540,6 +578,32 @@ TEST(SearchCommandOptions, MessagesOrderAndOverrides) {
     o = parse({"--show", "3", "--"});
     EXPECT_EQ(o.keyword, "");
     EXPECT_EQ(o.showPage, 3);
+    // A value after '=' is all the word holds after the first '=', whatever
+    // it looks like; a flag given a value is no option it knows.
+    o = parse({"--data=a=b", "--within=--json", "--show=-2", "--highlight=", "--mode=or", "--summary", "--", "--json=1"});
+    EXPECT_EQ(o.data, "a=b");
+    EXPECT_EQ(o.within, "--json");
+    EXPECT_EQ(o.showPage, -2);
+    EXPECT_EQ(o.highlight, "");
+    EXPECT_TRUE(o.orMode);
+    EXPECT_TRUE(o.summaryInOutput);
+    EXPECT_EQ(o.keyword, "--json=1");
+    EXPECT_EQ(o.format, OutputFormat::kText);
+}
+
+}  // namespace
+
+namespace {
+
+// The help in either language names every option and every exit code.
+TEST(SearchCommandOptions, HelpNamesEveryOptionAndExitCode) {
+    for (Language language : {Language::kEnglish, Language::kJapanese}) {
+        const std::string help = SearchText(SearchMessage::kUsage, language);
+        for (const char* word : {"--data", "--mode", "--part", "--variants", "--no-variants", "--within", "--json",
+                                 "--json-lines", "--summary", "--show", "--highlight", "--context", "--by", "--order",
+                                 "--version", "--help", "--data=DIR", "0 ", "1 ", "2 ", "3 ", "4 "})
+            EXPECT_NE(help.find(word), std::string::npos) << word;
+    }
 }
 
 }  // namespace
