@@ -264,7 +264,7 @@ void CMainFrame::OnSwitchPane(wxCommandEvent&) {
     // the panel's side, a control of the tab on display.
     if (next == m_pBookView)
         m_pBookView->GetBrowser().Focus();
-    else if (wxWindow* target = m_pLeftForm->FocusTarget())
+    else if (wxWindow* target = m_pLeftForm->FocusOnReturn())
         target->SetFocus();
 }
 
