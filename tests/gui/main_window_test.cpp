@@ -825,6 +825,43 @@ TEST_F(PanelSearchTest, TheKeyboardReachesTheFirstRowAndComesBackWhereItWas) {
     EXPECT_EQ(panel->FocusOnReturn(), panel->m_tree);
 }
 
+TEST_F(PanelSearchTest, APressInThePanelMakesItActiveHoweverItWasHiddenAndShown) {
+    OpenSearchWindow();
+    Search("明月");
+    panel->m_list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);  // a page to copy from
+    ST_SplitterWnd* splitter = frame->m_wndSplitter;
+    const std::u16string kanji300(300, u'經');
+    const struct {
+        const char* what;
+        wxWindow* pressed;
+    } cases[] = {
+        {"list", panel->m_list->GetMainWindowOfCompositeControl()},
+        {"keyword box", panel->m_keywordBox.GetWindow()},
+        {"tree", panel->m_tree},
+        {"panel", panel},
+    };
+    for (const auto& c : cases) {
+        // The page clicked, then 表示 > 全表示 twice.
+        browser->Send(BrowserInput::kLeftButtonDown);
+        ASSERT_EQ(splitter->GetActivePane(), view);
+        Command(kIdShowAll);
+        guitest::Pump();
+        Command(kIdShowAll);
+        guitest::Pump();
+        ASSERT_TRUE(panel->IsShown());
+
+        wxMouseEvent press(wxEVT_LEFT_DOWN);
+        press.SetEventObject(c.pressed);
+        c.pressed->ProcessWindowEvent(press);
+        EXPECT_EQ(splitter->GetActivePane(), panel) << c.what;
+        browser->selection = kanji300 + u"經";
+        browser->edits.clear();
+        Command(kIdEditCopy);
+        EXPECT_EQ(GetClipboardText(), kanji300) << c.what;
+        EXPECT_TRUE(browser->edits.empty()) << c.what;  // not the page's own copy
+    }
+}
+
 TEST_F(PanelSearchTest, PastSearchesComeBackWithUpAndDownAndLiveInTheProfile) {
     OpenSearchWindow();
     wxTextCtrl* box = panel->m_keywordBox.GetWindow();
