@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <wx/app.h>
 #include <wx/msgdlg.h>
 // After msgdlg.h, which declares its base.
 #include <wx/generic/msgdlgg.h>
@@ -13,6 +14,14 @@ MessageHook g_messageHook;
 PopupHook g_popupHook;
 }  // namespace
 
+namespace {
+// Without a compositing window manager the reading view keeps a closed
+// dialog's ghost until it is drawn again.
+void RedrawAfterDialog() {
+    if (wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr) top->Refresh();
+}
+}  // namespace
+
 long MessageIconStyle(MessageIcon icon) { return icon == MessageIcon::kWarning ? wxICON_WARNING : wxICON_INFORMATION; }
 
 void ShowMessage(const wxString& text, wxWindow* parent, MessageIcon icon) {
@@ -20,8 +29,11 @@ void ShowMessage(const wxString& text, wxWindow* parent, MessageIcon icon) {
         g_messageHook(text);
         return;
     }
-    wxGenericMessageDialog dialog(parent, text, res::kAppTitle, wxOK | MessageIconStyle(icon));
-    dialog.ShowModal();
+    {
+        wxGenericMessageDialog dialog(parent, text, res::kAppTitle, wxOK | MessageIconStyle(icon));
+        dialog.ShowModal();
+    }
+    RedrawAfterDialog();
 }
 
 bool AskUser(const wxString& text, const wxString& yes, const wxString& no, wxWindow* parent) {
@@ -31,7 +43,9 @@ bool AskUser(const wxString& text, const wxString& yes, const wxString& no, wxWi
     }
     wxGenericMessageDialog dialog(parent, text, res::kAppTitle, wxYES_NO | MessageIconStyle(MessageIcon::kWarning));
     dialog.SetYesNoLabels(yes, no);
-    return dialog.ShowModal() == wxID_YES;
+    const bool answer = dialog.ShowModal() == wxID_YES;
+    RedrawAfterDialog();
+    return answer;
 }
 
 void PopupMenuAtMouse(wxWindow* owner, wxMenu& menu) {
