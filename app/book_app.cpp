@@ -8,6 +8,7 @@
 #include <wx/display.h>
 
 #include "reader/command_line.h"
+#include "app/data_folder_choice.h"
 #include "app/main_frame.h"
 #include "app/quit_signals.h"
 #include "app/webview_browser.h"
@@ -26,8 +27,9 @@ bool CBookApp::OnInit() {
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) words.push_back(argv[i].utf8_string());
     const AppCommandLine line = ParseAppCommandLine(words);
-    if (line.outcome == AppCommandLine::Outcome::kHelp) {
-        std::fputs(kAppUsage, stdout);
+    // main() has answered these already, unless a GTK option came first.
+    if (line.outcome == AppCommandLine::Outcome::kHelp || line.outcome == AppCommandLine::Outcome::kVersion) {
+        std::fputs(line.outcome == AppCommandLine::Outcome::kHelp ? kAppUsage : AppVersionLine(), stdout);
         m_earlyExit = kAppExitHelp;
         return true;
     }
@@ -38,7 +40,14 @@ bool CBookApp::OnInit() {
     }
     // A document's name (line.documentName) is accepted and not used: the
     // program has no documents of its own to open.
-    const std::filesystem::path dataDir = line.dataDir.value_or(platform::DefaultDataDir());
+    // A folder without a data set: said once, with another to choose.
+    const std::optional<std::filesystem::path> chosenDir =
+        ConfirmDataFolder(line.dataDir.value_or(platform::DefaultDataDir()));
+    if (!chosenDir) {
+        m_earlyExit = kAppExitNoData;
+        return true;
+    }
+    const std::filesystem::path dataDir = *chosenDir;
     CSplashWnd::EnableSplashScreen(line.showSplash);
 
     wxConfigBase::Set(new wxConfig(res::kAppTitle, res::kProfileVendor));

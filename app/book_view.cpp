@@ -55,7 +55,7 @@ bool CBookView::PreTranslateInput(BrowserInput input) {
         if (!m_bRefusalPending) {
             m_bRefusalPending = true;
             CallAfter([this] {
-                ShowMessage(wxString::FromUTF8("マウスの右ボタンでコピーして下さい。"), this);
+                ShowMessage(wxString::FromUTF8("マウスの右ボタンでコピーして下さい。"), this, MessageIcon::kInformation);
                 m_bRefusalPending = false;
             });
         }

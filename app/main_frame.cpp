@@ -52,6 +52,8 @@ CMainFrame::CMainFrame(const std::filesystem::path& dataDir, const std::filesyst
     // Initial updates: the view starts blank, the panel fills its tree.
     m_pBookView->OnInitialUpdate();
     m_pLeftForm->OnInitialUpdate();
+    // After the initial update: the keyword box is made there.
+    ActivatePanelOnPress(m_pLeftForm);
     // The reader starts in the contents tree, not in the bar's page box.
     if (wxWindow* start = m_pLeftForm->FocusTarget()) start->SetFocus();
 }
@@ -89,12 +91,30 @@ void CMainFrame::OnCreateClient(const CBookView::BrowserFactory& makeBrowser) {
         CallAfter([this, url] { m_pSession->FollowResultLink(url); });
         return true;
     });
-    // Clicking into either pane makes it the active one; toolbar clicks do not.
+    // Clicking into either pane makes it the active one; toolbar clicks do
+    // not. The panel also becomes active when the keyboard brings the focus
+    // into it (Tab, F6); see ActivatePanelOnPress for its clicks.
     m_pBookView->m_onActivate = [this] { m_wndSplitter->SetActivePane(m_pBookView); };
     m_pLeftForm->Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
         m_wndSplitter->SetActivePane(m_pLeftForm);
         event.Skip();
     });
+}
+
+void CMainFrame::ActivatePanelOnPress(wxWindow* window) {
+    // A press, not the focus it brings: a click into the page moves GTK's
+    // focus into WebKit without wx hearing of it, so wx still holds the
+    // panel's control (the list, say) focused, and a later click on that
+    // control is no focus change to wx: no child-focus event comes and the
+    // panel would stay inactive, its copy unlimited.
+    for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_RIGHT_DOWN, wxEVT_MIDDLE_DOWN, wxEVT_LEFT_DCLICK})
+        window->Bind(type, &CMainFrame::OnPanelPress, this);
+    for (wxWindow* child : window->GetChildren()) ActivatePanelOnPress(child);
+}
+
+void CMainFrame::OnPanelPress(wxMouseEvent& event) {
+    m_wndSplitter->SetActivePane(m_pLeftForm);
+    event.Skip();
 }
 
 bool CMainFrame::IsBookViewActive() const { return m_wndSplitter->GetActivePane() == m_pBookView; }
@@ -264,7 +284,7 @@ void CMainFrame::OnSwitchPane(wxCommandEvent&) {
     // the panel's side, a control of the tab on display.
     if (next == m_pBookView)
         m_pBookView->GetBrowser().Focus();
-    else if (wxWindow* target = m_pLeftForm->FocusTarget())
+    else if (wxWindow* target = m_pLeftForm->FocusOnReturn())
         target->SetFocus();
 }
 

@@ -41,6 +41,10 @@ public:
 
 private:
     void OnCreateClient(const CBookView::BrowserFactory& makeBrowser);
+    // A mouse press on `window` or any window inside it makes the panel the
+    // active pane.
+    void ActivatePanelOnPress(wxWindow* window);
+    void OnPanelPress(wxMouseEvent& event);
     // The menu and accelerator commands, bound by menu.
     void BindCommands();
     void BindFileCommands();

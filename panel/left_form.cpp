@@ -46,12 +46,14 @@ CLeftForm::CLeftForm(wxWindow* parent, CReadingSession& session)
     Bind(wxEVT_SIZE, &CLeftForm::OnSize, this);
     Bind(wxEVT_LEFT_DOWN, &CLeftForm::OnLeftDown, this);
     Bind(wxEVT_CHAR_HOOK, &CLeftForm::OnCharHook, this);
+    Bind(wxEVT_CHILD_FOCUS, &CLeftForm::OnChildFocus, this);
 }
 
 CLeftForm::~CLeftForm() {
     m_tree->Unbind(wxEVT_TREE_SEL_CHANGED, &CLeftForm::OnSelchangedContents, this);
     m_list->Unbind(wxEVT_LIST_ITEM_SELECTED, &CLeftForm::OnResultSelected, this);
     m_editPage->Unbind(wxEVT_KILL_FOCUS, &CLeftForm::OnPageBoxKillFocus, this);
+    m_list->Unbind(wxEVT_SET_FOCUS, &CLeftForm::OnListSetFocus, this);
 }
 
 void CLeftForm::CreateControls() {
@@ -107,6 +109,7 @@ void CLeftForm::CreateControls() {
     }
     m_list->Bind(wxEVT_LIST_ITEM_SELECTED, &CLeftForm::OnResultSelected, this);
     m_list->Bind(wxEVT_MOTION, &CLeftForm::OnListMotion, this);
+    m_list->Bind(wxEVT_SET_FOCUS, &CLeftForm::OnListSetFocus, this);
     m_list->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
         m_nTipItem = -1;
         e.Skip();
@@ -137,7 +140,6 @@ void CLeftForm::OnInitialUpdate() {
     LoadHistory();
 
     m_ctlSummary->SetLabel(U("検索集計："));
-    m_ctlScopePath->SetLabel(ToWx(m_session.Form().ScopePath()));
 
     m_list->InsertColumns();
     // Image 0 a closed volume, images 1 and 2 an open one.
@@ -150,11 +152,14 @@ void CLeftForm::OnInitialUpdate() {
     m_nSelectedTab = 0;
     LayoutControls();
     LoadContents();
+    // The range the form searches before any choice, named once the
+    // contents are read.
+    m_ctlScopePath->SetLabel(ToWx(m_session.Form().ScopePath()));
 
     m_btnPrev->LoadStateBitmap(kPicPagingPrev);
-    m_btnPrev->SetToolTipText("Previous Page", true);
+    m_btnPrev->SetToolTipText(U("一覧の前の頁"), true);
     m_btnNext->LoadStateBitmap(kPicPagingNext);
-    m_btnNext->SetToolTipText("Next Page", true);
+    m_btnNext->SetToolTipText(U("一覧の次の頁"), true);
 }
 
 void CLeftForm::LoadContents() {
@@ -164,7 +169,7 @@ void CLeftForm::LoadContents() {
 
     std::ofstream listing("dwtk.txt", std::ios::binary | std::ios::trunc);  // skipped if it cannot be made
     if (!m_session.LoadContents()) {
-        ShowMessage("you delete data file!", this);
+        ShowMessage(ToWx(m_session.ContentsMissingMessage()), this);
         return;
     }
     // Present but damaged: the tree shows what could be read, and says so.
@@ -354,11 +359,14 @@ void CLeftForm::OnTextPartClick(wxMouseEvent& event) {
 void CLeftForm::OnCharHook(wxKeyEvent& event) {
     const int key = event.GetKeyCode();
     if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers()) {
-        // Enter anywhere in the panel: go to the typed list page while there
-        // are several, else search. The key is used up here, so that a
+        // Enter in the list's page box goes to the typed page; anywhere
+        // else in the panel it searches. The key is used up here, so that a
         // focused button does not run the search a second time.
-        if (m_session.Paging().PageCount() > 1) GoToTypedPage();
-        else RunSearch();
+        if (event.GetEventObject() == m_editPage) {
+            if (m_session.Paging().PageCount() > 1) GoToTypedPage();
+        } else {
+            RunSearch();
+        }
         return;
     }
     // The tab strip from the keyboard: Ctrl+Tab, Ctrl+Page Down and Up.
@@ -436,6 +444,31 @@ void CLeftForm::SaveHistory() const {
 wxWindow* CLeftForm::FocusTarget() const {
     if (m_nSelectedTab == 1 && m_keywordBox.GetWindow()) return m_keywordBox.GetWindow();
     return m_tree;
+}
+
+wxWindow* CLeftForm::FocusOnReturn() const {
+    wxWindow* last = m_pLastFocus.get();
+    if (last && last != this && IsDescendant(last) && last->IsShownOnScreen() && last->IsEnabled()) return last;
+    return FocusTarget();
+}
+
+void CLeftForm::OnChildFocus(wxChildFocusEvent& event) {
+    // Bound on the panel itself, this runs before the panel's own focus
+    // bookkeeping: the event still names the control that took the focus.
+    if (wxWindow* focused = event.GetWindow(); focused && focused != this && IsDescendant(focused))
+        m_pLastFocus = focused;
+    event.Skip();
+}
+
+void CLeftForm::OnListSetFocus(wxFocusEvent& event) {
+    event.Skip();
+    if (m_list->GetItemCount() == 0 || m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED) >= 0) return;
+    // The row selected, or the first: selecting shows its page, as choosing
+    // it with the keys or the mouse does.
+    const long selected = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    const long first = selected >= 0 ? selected : 0;
+    m_list->SetItemState(first, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED,
+                         wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
 }
 
 void CLeftForm::SelectTab(int tab) {

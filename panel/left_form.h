@@ -20,6 +20,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
+#include <wx/weakref.h>
 
 #include "controls/tooltip_button.h"
 #include "panel/html_ctrl.h"
@@ -58,9 +59,13 @@ public:
     // control.
     void SelectTab(int tab);
     int GetSelectedTab() const { return m_nSelectedTab; }
-    // The control that takes the focus when the panel becomes active: the
-    // tree or the keyword box, whichever tab is shown.
+    // The control that takes the focus when a tab is chosen: the tree or the
+    // keyword box, whichever tab is shown.
     wxWindow* FocusTarget() const;
+    // The control that takes the focus when the keyboard comes back to the
+    // panel (F6): the one of the panel that had it last, while it is still
+    // shown and enabled, else FocusTarget().
+    wxWindow* FocusOnReturn() const;
 
     // The search: reads the form, searches, fills the summary and the list.
     void RunSearch();
@@ -110,6 +115,11 @@ private:
     void OnResultSelected(wxListEvent& event);
     void OnPageBoxKillFocus(wxFocusEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    // A control of the panel took the focus: remembered for FocusOnReturn.
+    void OnChildFocus(wxChildFocusEvent& event);
+    // The list took the focus with no row focused: the first row becomes
+    // the current one, so that Down goes on to the second.
+    void OnListSetFocus(wxFocusEvent& event);
     // Hovering a result row: its first hits in context as the tooltip.
     void OnListMotion(wxMouseEvent& event);
     // Up and Down in the keyword box: the past searches.
@@ -131,4 +141,5 @@ private:
     std::array<wxTreeItemId, kLevelSlots> m_levelSlots;
     int m_nSelectedTab = 0;
     bool m_bContentsLoaded = false;
+    wxWeakRef<wxWindow> m_pLastFocus;  // see FocusOnReturn
 };

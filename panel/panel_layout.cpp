@@ -33,7 +33,9 @@ std::vector<ControlPlace> ComputePanelLayout(const PanelLayoutInput& in) {
     place(kIdKeywordBox, true, 5, 45, W - 60, 25);
     place(kIdSearchButton, true, W - 50, 45, 45, 25);
     place(kIdSeparatorLine, true, 4, 75, W - 8, 1);
-    place(kIdVariants, true, 5, 80, W - 15, 15);
+    // 20 high, as the radios: GTK measures a check box's indicator at 14
+    // pixels plus its padding and warns when it is given less.
+    place(kIdVariants, true, 5, 78, W - 15, 20);
     place(kIdMatchModeGroup, true, 5, 100, W - 10, 40);
     place(kIdAndRadio, true, 10, 115, 50, 20);
     place(kIdOrRadio, true, W - 70, 115, 50, 20);

@@ -9,9 +9,12 @@ const char kAppUsage[] =
     "                          無ければそこから ../share/vellumine）\n"
     "  /Embedding, /Automation  起動画面を出さずに始める（- で始めても、大文字小文字を問わない）\n"
     "  -h, --help              この使い方を出して終わる\n"
+    "  --version               版を出して終わる\n"
     "\n"
     "ファイルは名前を受け取るだけで、読みません。\n"
-    "終了コード: 0 正常、2 使い方の誤り。\n";
+    "終了コード: 0 正常、1 データ集が無い、2 使い方の誤り。\n";
+
+const char* AppVersionLine() { return "vellumine " VELLUMINE_VERSION "\n"; }
 
 namespace {
 
@@ -59,6 +62,9 @@ AppCommandLine ParseAppCommandLine(const std::vector<std::string>& words) {
             line.showSplash = false;
         } else if (word == "-h" || word == "--help") {
             line.outcome = AppCommandLine::Outcome::kHelp;
+            return line;
+        } else if (word == "--version") {
+            line.outcome = AppCommandLine::Outcome::kVersion;
             return line;
         } else if (word == "--data" || word.starts_with("--data=")) {
             std::string value;

@@ -10,7 +10,9 @@
 //   executable's folder); a later one wins. The value is the next word,
 //   whatever it looks like.
 // - "-h" or "--help" asks for the usage (kAppUsage on standard output, exit
-//   status 0).
+//   status 0); "--version" for the version line (AppVersionLine, exit
+//   status 0). Both are answered before the toolkit starts: no display is
+//   needed.
 // - Any other word starting with "-" (one dash or two) is an unknown option:
 //   an error, as is "--data" with no value or an empty one (one line on
 //   standard error, exit status 2). "-" alone is a plain word.
@@ -26,7 +28,7 @@
 #include <vector>
 
 struct AppCommandLine {
-    enum class Outcome { kRun, kHelp, kError };
+    enum class Outcome { kRun, kHelp, kVersion, kError };
     Outcome outcome = Outcome::kRun;
     bool showSplash = true;
     std::optional<std::filesystem::path> dataDir;  // unset: the executable's folder
@@ -40,6 +42,10 @@ AppCommandLine ParseAppCommandLine(const std::vector<std::string>& words);
 // The help text, ending in a line break.
 extern const char kAppUsage[];
 
+// "vellumine 0.1\n": the program's name and the project's version.
+const char* AppVersionLine();
+
 // Exit statuses when the program ends before opening its window.
 constexpr int kAppExitHelp = 0;
 constexpr int kAppExitUsage = 2;
+constexpr int kAppExitNoData = 1;  // no data set, and none chosen instead

@@ -30,8 +30,20 @@ bool CReadingSession::LoadContents() {
     // An open data set's own contents file: the one of the same build as
     // its pages, even while the folder is being rebuilt.
     m_contentsGeneration = m_index.Generation();
-    if (m_index.IsOpen()) return m_contents.Load(m_index.ContentsFile(), m_index.GetPageCount());
-    return m_contents.Load(m_dataDir / "dwtk.dir");
+    const bool loaded = m_index.IsOpen() ? m_contents.Load(m_index.ContentsFile(), m_index.GetPageCount())
+                                         : m_contents.Load(m_dataDir / "dwtk.dir");
+    // The form searches slot 1 until an item is chosen: the label must name
+    // it. Without it the search lists every page.
+    if (const ContentsRecord* first = RecordOf(1))
+        m_search.ChooseRange(1, first->name);
+    else
+        m_search.ChooseRange(1, kWholeRangeName);
+    return loaded;
+}
+
+std::u16string CReadingSession::ContentsMissingMessage() const {
+    return u"目録ファイル「" + platform::PathToU16(m_dataDir / "dwtk.dir") +
+           u"」を読めません。目録は空のまま、検索は全頁で行います。";
 }
 
 std::u16string CReadingSession::ContentsDamageMessage() const {
@@ -183,8 +195,17 @@ void CReadingSession::ShowCurrentHit() {
 
 SearchFormOutcome CReadingSession::Search(const SearchFormInput& input) {
     SearchFormOutcome outcome = m_search.RunSearch(input, m_index, m_contents, m_paging, m_reading);
-    if (outcome.kind == SearchFormOutcome::Kind::kSearched && outcome.accepted)
+    if (outcome.kind == SearchFormOutcome::Kind::kSearched && outcome.accepted) {
         m_history.Remember({outcome.keyword, input.matchMode, input.scopeRadio, input.variants});
+        // Without its variant file a data set still searches, only without
+        // the variants the box asks for: the user must know that once.
+        std::error_code ec;
+        if (input.variants && m_index.IsOpen() && !m_bToldNoVariants &&
+            !std::filesystem::exists(m_dataDir / CIndex::kVariantFileName, ec)) {
+            m_bToldNoVariants = true;
+            NotifyUser(kNoVariantsMessage);
+        }
+    }
     return outcome;
 }
 

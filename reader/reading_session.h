@@ -46,8 +46,13 @@ public:
     // --- The data set and its contents ---
 
     // Reads the contents of the open set (dataDir/dwtk.dir when none is
-    // open). False when they cannot be opened.
+    // open). False when they cannot be opened. The search range is the
+    // first record from then on, named after it, until an item is chosen;
+    // without any record it is every page (kWholeRangeName).
     bool LoadContents();
+    // What to tell the user when LoadContents found no contents file to
+    // read: the file named, and that the tree stays empty.
+    std::u16string ContentsMissingMessage() const;
     // What to tell the user about a contents file that loaded with damage
     // left out or corrected; empty for a sound file.
     std::u16string ContentsDamageMessage() const;
@@ -113,6 +118,13 @@ public:
     // --- The search ---
 
     const CSearchForm& Form() const { return m_search; }
+    // The range's name when the contents hold no record to search by.
+    static constexpr const char16_t* kWholeRangeName = u"全頁（目録なし）";
+    // Said once, after the first search with variants in a data set that
+    // has no variant file.
+    static constexpr const char16_t* kNoVariantsMessage =
+        u"このデータ集には異体字の表（yitizi.txt）がありません。"
+        u"異体字を関連させずに、書いた字のとおりに検索しました。";
     // The search run of the form (CSearchForm::RunSearch); a search the
     // engine accepted is remembered among the past searches.
     SearchFormOutcome Search(const SearchFormInput& input);
@@ -176,6 +188,7 @@ private:
     CSearchHistory m_history;
     CResultPaging m_paging;
     IPageView* m_pView = nullptr;  // not owned
+    bool m_bToldNoVariants = false;
 };
 
 // "#%04d"

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "reader/keyword_box_value.h"
@@ -31,6 +32,7 @@ struct SearchFormOutcome {
         kAbandoned,     // the keyword box reports no value: nothing happens
         kNoRange,       // "検索範囲をまた指定していません。"
         kEmptyKeyword,  // "何かキーワードを入力して検索をして下さい。"
+        kRefused,       // the engine would not take the keyword: RefusalMessage
         kSearched,
     } kind = Kind::kAbandoned;
     // The end steps run: the options go back into the controls and edit
@@ -51,6 +53,9 @@ public:
     // The search run. Messages go to the user through NotifyUser. On a
     // search, `paging` takes the rows inside the range and `reading`'s hit
     // counter goes back to 0 (the result page on display keeps its hits).
+    // A keyword the engine would not take (RefusalMessage) is said once and
+    // changes nothing: the last keyword, its options, the rows and the hit
+    // counter stay, and the controls keep what the user typed.
     SearchFormOutcome RunSearch(const SearchFormInput& input, CIndex& index, const CContents& contents,
                                 CResultPaging& paging, ReadingState& reading);
 
@@ -60,11 +65,17 @@ public:
     // stays as it is; the next search runs on the new files.
     void ChooseTextPart(TextPart part, CIndex& index, const std::u16string& folder);
 
+    // Why the engine would not take `keyword` (as SearchRequest reads it:
+    // U+3000 already a space): the first character it cannot search for,
+    // named for the user. Empty when the keyword is searchable or holds
+    // nothing but spaces (that is the empty keyword's case).
+    static std::u16string RefusalMessage(std::u16string_view keyword);
+
     // "全部で %d 頁で、%d 箇所でした。"
     static std::u16string Summary(std::size_t pages, std::int64_t hits);
 
-    // A contents item chosen: slot `slot` is the search range from now on,
-    // named `path`.
+    // A contents item chosen, or the contents loaded (their first record):
+    // slot `slot` is the search range from now on, named `path`.
     void ChooseRange(int slot, std::u16string path) {
         m_nScopeRecord = static_cast<std::uint16_t>(slot);
         m_strScopePath = std::move(path);
@@ -78,7 +89,8 @@ public:
     // The text part the last radio click chose: the data set is open on its
     // files and result pages mark hits in it.
     TextPart Part() const { return m_part; }
-    // The contents slot of the search range (0: none) and its name.
+    // The contents slot of the search range (0: none) and its name; the
+    // name is empty until contents are loaded or an item is chosen.
     int ScopeRecord() const { return m_nScopeRecord; }
     const std::u16string& ScopePath() const { return m_strScopePath; }
 
@@ -89,5 +101,5 @@ private:
     bool m_bVariants = true;
     TextPart m_part = TextPart::kFullText;
     std::uint16_t m_nScopeRecord = 1;
-    std::u16string m_strScopePath = u"ｾｭ";
+    std::u16string m_strScopePath;
 };

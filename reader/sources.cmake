@@ -2,6 +2,7 @@ target_sources(vellumine_reader PRIVATE
   reader/command_line.cpp
   reader/contents_listing.cpp
   reader/copy_limit.cpp
+  reader/data_folder.cpp
   reader/notice_page.cpp
   reader/page_files.cpp
   reader/reading_commands.cpp

@@ -189,10 +189,11 @@ protected:
         event.SetEventObject(frame);
         frame->ProcessWindowEvent(event);
     }
-    void enter() {
+    // Enter pressed in `target` (the panel when not given).
+    void enter(wxWindow* target = nullptr) {
         wxKeyEvent key(wxEVT_CHAR_HOOK);
         key.m_keyCode = WXK_RETURN;
-        key.SetEventObject(panel);
+        key.SetEventObject(target ? target : panel);
         panel->ProcessWindowEvent(key);
     }
     std::u16string script(const char16_t* text) {
@@ -277,7 +278,7 @@ TEST_F(SampleWindowTest, SearchingListsPagesAndStepsThroughHits) {
     EXPECT_EQ(panel->m_list->GetItemCount(),
               static_cast<int>(panel->Session().Paging().Rows().size() - 100));
     panel->m_editPage->ChangeValue("1");
-    enter();
+    enter(panel->m_editPage);
     EXPECT_EQ(panel->Session().Paging().CurrentPage(), 1);
     EXPECT_EQ(panel->m_list->GetItemCount(), 100);
 

@@ -226,7 +226,7 @@ TEST_F(MainWindowTest, AFirstRecordOfLevelTwoStandsAtTheTop) {
 TEST_F(MainWindowTest, MissingEmptyAndDamagedContentsFiles) {
     {
         OpenWindow();  // no dwtk.dir
-        EXPECT_EQ(ui.messages, std::vector<wxString>{"you delete data file!"});
+        EXPECT_EQ(ui.messages, std::vector<wxString>{ToWx(panel->Session().ContentsMissingMessage())});
         EXPECT_TRUE(ChildSlots().empty());
         CloseWindow();
     }
@@ -630,6 +630,7 @@ protected:
         texts[1] = u"明月明月明月";
         texts[4] = u"春風";
         testlib::WriteMiniDataSet(data, texts);
+        data.Write("yitizi.txt", "");  // a variant table, without groups
         guitest::WriteContents(data, {{u"集部", 1, 1, 250, 1}, {u"詩", 2, 1, 250, 1}, {u"卷一", 3, 1, 250, 1}});
         OpenWindow(false);
         panel->SelectTab(1);
@@ -640,10 +641,12 @@ protected:
         click.SetEventObject(panel->m_btnSearch);
         panel->m_btnSearch->ProcessWindowEvent(click);
     }
-    void PressEnter() {
+    // Enter pressed in `target` (the panel itself when not given): the
+    // panel's key hook sees it with the focused control as its object.
+    void PressEnter(wxWindow* target = nullptr) {
         wxKeyEvent key(wxEVT_CHAR_HOOK);
         key.m_keyCode = WXK_RETURN;
-        key.SetEventObject(panel);
+        key.SetEventObject(target ? target : panel);
         panel->ProcessWindowEvent(key);
     }
     void Click(wxWindow* button) {
@@ -690,12 +693,12 @@ TEST_F(PanelSearchTest, ResultsListAHundredRowsAPageAndPageWithTheRow) {
     EXPECT_EQ(ShownPages().front(), 202);  // page 5 holds no hit
     EXPECT_FALSE(panel->m_btnNext->IsEnabled());
     EXPECT_TRUE(panel->m_btnPrev->IsEnabled());
-    // Enter with several list pages goes to the typed one.
+    // Enter in the page box goes to the typed list page.
     panel->m_editPage->ChangeValue("2");
-    PressEnter();
+    PressEnter(panel->m_editPage);
     EXPECT_EQ(panel->Session().Paging().CurrentPage(), 2);
     panel->m_editPage->ChangeValue("4");
-    PressEnter();
+    PressEnter(panel->m_editPage);
     EXPECT_EQ(panel->m_editPage->GetValue(), "2");
     EXPECT_EQ(panel->Session().Paging().CurrentPage(), 2);
 
@@ -751,6 +754,112 @@ TEST_F(PanelSearchTest, FewResultsEmptyKeywordsAndTheHeader) {
     ClickHeader(3);
     EXPECT_EQ(ShownPages()[0], 2);
     EXPECT_EQ(ShownPages()[99], 300);
+}
+
+TEST_F(PanelSearchTest, EnterSearchesFromTheKeywordBoxWhateverTheListHolds) {
+    OpenSearchWindow();
+    // Before any choice the label names the range searched: the first record.
+    EXPECT_EQ(panel->m_ctlScopePath->GetLabel(), wxString::FromUTF8("集部"));
+    Search("明月");
+    ASSERT_EQ(panel->Session().Paging().PageCount(), 3);
+    Click(panel->m_btnNext);
+    wxTextCtrl* box = panel->m_keywordBox.GetWindow();
+    box->ChangeValue(wxString::FromUTF8("春風"));
+    PressEnter(box);
+    EXPECT_EQ(Summary(), wxString::FromUTF8("全部で 1 頁で、1 箇所でした。"));
+    EXPECT_EQ(panel->m_list->GetItemCount(), 1);
+
+    // Elsewhere in the panel too (here the list); the page box alone pages.
+    Search("明月");
+    box->ChangeValue(wxString::FromUTF8("故鄉"));
+    PressEnter(panel->m_list);
+    EXPECT_EQ(Summary(), wxString::FromUTF8("全部で 0 頁で、0 箇所でした。"));
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(PanelSearchTest, ARefusedKeywordIsToldOnceAndTheLastResultStays) {
+    OpenSearchWindow();
+    Search("明月");
+    panel->m_list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);  // page 2: three hits
+    const wxString summary = Summary();
+    for (const char* typed : {"明a", "明月\n"}) {
+        ui.messages.clear();
+        Search(typed);
+        ASSERT_EQ(ui.messages.size(), 1u) << typed;
+        EXPECT_EQ(ui.messages[0], ToWx(CSearchForm::RefusalMessage(FromWx(wxString::FromUTF8(typed))))) << typed;
+        EXPECT_EQ(Summary(), summary);
+        EXPECT_EQ(panel->m_list->GetItemCount(), 100);
+        EXPECT_EQ(panel->m_keywordBox.GetWindow()->GetValue(), wxString::FromUTF8(typed));
+        EXPECT_EQ(panel->Session().Form().Keyword(), u"明月");
+    }
+    // The row chosen again is marked with the last accepted keyword.
+    panel->m_list->SetItemState(1, 0, wxLIST_STATE_SELECTED);
+    panel->m_list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    EXPECT_EQ(panel->Session().PageHits(), 3);
+}
+
+TEST_F(PanelSearchTest, TheKeyboardReachesTheFirstRowAndComesBackWhereItWas) {
+    OpenSearchWindow();
+    Search("明月");
+    // The list takes the focus (Tab) with no row current: the first row
+    // becomes the current and chosen one, so Down goes on to the second.
+    wxFocusEvent focus(wxEVT_SET_FOCUS, panel->m_list->GetId());
+    focus.SetEventObject(panel->m_list);
+    panel->m_list->ProcessWindowEvent(focus);
+    EXPECT_EQ(panel->m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED), 0);
+    EXPECT_EQ(panel->m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 0);
+    ASSERT_FALSE(browser->navigations.empty());
+    EXPECT_EQ(browser->navigations.back(), platform::PathToU16(temp.Path() / "windows1.html") + u"#0000");
+    // Taking it again leaves the current row where it is.
+    panel->m_list->SetItemState(5, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED,
+                                wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
+    panel->m_list->ProcessWindowEvent(focus);
+    EXPECT_EQ(panel->m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED), 5);
+
+    // F6 back from the reading view: to the control that had the focus.
+    EXPECT_EQ(panel->FocusOnReturn(), panel->m_keywordBox.GetWindow());
+    wxChildFocusEvent childFocus(panel->m_list);
+    panel->ProcessWindowEvent(childFocus);
+    EXPECT_EQ(panel->FocusOnReturn(), panel->m_list);
+    panel->SelectTab(0);  // the list is no longer shown: the tab's own control
+    EXPECT_EQ(panel->FocusOnReturn(), panel->m_tree);
+}
+
+TEST_F(PanelSearchTest, APressInThePanelMakesItActiveHoweverItWasHiddenAndShown) {
+    OpenSearchWindow();
+    Search("明月");
+    panel->m_list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);  // a page to copy from
+    ST_SplitterWnd* splitter = frame->m_wndSplitter;
+    const std::u16string kanji300(300, u'經');
+    const struct {
+        const char* what;
+        wxWindow* pressed;
+    } cases[] = {
+        {"list", panel->m_list->GetMainWindowOfCompositeControl()},
+        {"keyword box", panel->m_keywordBox.GetWindow()},
+        {"tree", panel->m_tree},
+        {"panel", panel},
+    };
+    for (const auto& c : cases) {
+        // The page clicked, then 表示 > 全表示 twice.
+        browser->Send(BrowserInput::kLeftButtonDown);
+        ASSERT_EQ(splitter->GetActivePane(), view);
+        Command(kIdShowAll);
+        guitest::Pump();
+        Command(kIdShowAll);
+        guitest::Pump();
+        ASSERT_TRUE(panel->IsShown());
+
+        wxMouseEvent press(wxEVT_LEFT_DOWN);
+        press.SetEventObject(c.pressed);
+        c.pressed->ProcessWindowEvent(press);
+        EXPECT_EQ(splitter->GetActivePane(), panel) << c.what;
+        browser->selection = kanji300 + u"經";
+        browser->edits.clear();
+        Command(kIdEditCopy);
+        EXPECT_EQ(GetClipboardText(), kanji300) << c.what;
+        EXPECT_TRUE(browser->edits.empty()) << c.what;  // not the page's own copy
+    }
 }
 
 TEST_F(PanelSearchTest, PastSearchesComeBackWithUpAndDownAndLiveInTheProfile) {

@@ -31,6 +31,9 @@ TEST(AppCommandLine, ReadsSwitchesDataFolderAndDocument) {
         {{"-", "--", "-h"}, Outcome::kRun, true, "", "-"},
         {{"--", "--data"}, Outcome::kRun, true, "", "--data"},
         {{"-h"}, Outcome::kHelp, true, "", ""},
+        {{"--version"}, Outcome::kVersion, true, "", ""},
+        {{"--version", "--help"}, Outcome::kVersion, true, "", ""},
+        {{"--data", "--version"}, Outcome::kRun, true, "--version", ""},
         {{"x.txt", "--help", "--bogus"}, Outcome::kHelp, true, "", "x.txt"},
         {{"--bogus", "--help"}, Outcome::kError, true, "", ""},
         {{"-x"}, Outcome::kError, true, "", ""},
@@ -57,6 +60,10 @@ TEST(AppCommandLine, ReadsSwitchesDataFolderAndDocument) {
 TEST(AppCommandLine, AnErrorNamesTheWordItStoppedAt) {
     EXPECT_NE(ParseAppCommandLine({"x.txt", "--bogus", "--worse"}).error.find("--bogus"), std::string::npos);
     EXPECT_NE(ParseAppCommandLine({"--data"}).error.find("--data"), std::string::npos);
+}
+
+TEST(AppCommandLine, TheVersionLineNamesTheProjectVersion) {
+    EXPECT_EQ(std::string(AppVersionLine()), "vellumine " VELLUMINE_VERSION "\n");
 }
 
 }  // namespace

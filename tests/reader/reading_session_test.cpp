@@ -56,6 +56,8 @@ protected:
                                              {u"史記", 2, 7, 3, 7},
                                              {u"巻四", 3, 7, 3, 7},
                                          });
+        // A variant file without groups: the set has its table.
+        data.Write("yitizi.txt", "");
         ASSERT_TRUE(temp.Create(data.Path()));
         StartAgain();
     }
@@ -367,12 +369,10 @@ TEST_F(ReadingSessionTest, SearchRunMessagesAndKeywords) {
     EXPECT_EQ(session->Form().Keyword(), u"明月");
     EXPECT_EQ(session->Paging().Rows().size(), rows.size());
 
-    // A keyword the engine rejects lists the previous lists again, in the
-    // range chosen now.
-    session->ChooseContentsItem(1, u"経部", false);  // pages 1-6
-    outcome = run(u"明a");
-    EXPECT_EQ(outcome.kind, SearchFormOutcome::Kind::kSearched);
-    EXPECT_EQ(outcome.summary, u"全部で 3 頁で、4 箇所でした。");
+    // Spaces alone are an empty keyword too.
+    outcome = run(u" 　 ");
+    EXPECT_EQ(outcome.kind, SearchFormOutcome::Kind::kEmptyKeyword);
+    EXPECT_EQ(session->Form().Keyword(), u"明月");
 
     // A form without a range (no contents item has slot 0): a message,
     // nothing searched, the end steps run.
@@ -395,7 +395,97 @@ TEST_F(ReadingSessionTest, SearchRunMessagesAndKeywords) {
     EXPECT_FALSE(outcome.endSteps);
 
     EXPECT_EQ(recorder.messages, (std::vector<std::u16string>{CSearchForm::kEmptyKeywordMessage,
+                                                               CSearchForm::kEmptyKeywordMessage,
                                                                CSearchForm::kNoRangeMessage}));
+}
+
+TEST_F(ReadingSessionTest, ARefusedKeywordSaysWhyOnceAndLeavesTheLastResultAsItWas) {
+    SearchFormInput accepted;
+    accepted.keywordBox = {KeywordBoxValue::kValue, u"明月"};
+    accepted.variants = false;
+    ASSERT_EQ(session->Search(accepted).kind, SearchFormOutcome::Kind::kSearched);
+    auto pagesListed = [&] {
+        std::vector<std::uint32_t> pages;
+        for (const ResultRow& row : session->Paging().Rows()) pages.push_back(row.page);
+        return pages;
+    };
+    const std::vector<std::uint32_t> listed = pagesListed();
+    ASSERT_EQ(listed.size(), 3u);  // pages 1, 2 and 5 of 経部
+    ASSERT_TRUE(session->ShowResultPage(static_cast<std::int32_t>(listed[1])));  // two hits
+    session->Run(ReaderCommand::kNextHit);
+    const Position before = Where(*session);
+    ASSERT_EQ(before.hit, 1);
+
+    const struct {
+        std::u16string keyword;
+        std::u16string named;  // how the message names the first character refused
+    } cases[] = {
+        {u"明a", u"半角の文字「a」"},
+        {u"明月\n", u"改行"},  // pasted with its line end
+        {u"2024", u"半角の文字「2」"},
+        {u"明\t月", u"タブ"},
+        {u"明\u00a0月", u"見えない文字（U+00A0）"},
+        {u"café", u"半角の文字「c」"},
+    };
+    for (const auto& c : cases) {
+        MessageRecorder recorder;
+        SearchFormInput input;
+        input.keywordBox = {KeywordBoxValue::kValue, c.keyword};
+        input.matchMode = 1;
+        input.variants = true;  // other options than the last search's
+        const SearchFormOutcome outcome = session->Search(input);
+        EXPECT_EQ(outcome.kind, SearchFormOutcome::Kind::kRefused);
+        EXPECT_FALSE(outcome.endSteps);  // the controls keep what was typed
+        ASSERT_EQ(recorder.messages.size(), 1u);
+        EXPECT_EQ(recorder.messages[0], CSearchForm::RefusalMessage(c.keyword));
+        EXPECT_NE(recorder.messages[0].find(u"キーワードに" + c.named + u"が含まれている"), std::u16string::npos);
+        EXPECT_EQ(session->Form().Keyword(), u"明月");
+        EXPECT_EQ(session->Form().MatchMode(), 0);
+        EXPECT_FALSE(session->Form().Variants());
+        EXPECT_EQ(pagesListed(), listed);
+        EXPECT_EQ(Where(*session), before);
+    }
+    // The result page shown afterwards is marked with the last keyword.
+    ASSERT_TRUE(session->ShowResultPage(static_cast<std::int32_t>(listed[1])));
+    EXPECT_EQ(session->PageHits(), 2);
+    EXPECT_EQ(session->History().Entries().size(), 1u);
+
+    // Searchable keywords and the empty one have no reason to give.
+    for (std::u16string_view keyword : {u"明月", u"明 *月?", u"", u"  ", u"ＡＢ"})
+        EXPECT_EQ(CSearchForm::RefusalMessage(keyword), u"");
+}
+
+TEST_F(ReadingSessionTest, TheSearchRangeIsNamedFromTheStart) {
+    // Before any choice the form searches slot 1, the first record.
+    EXPECT_EQ(session->Form().ScopeRecord(), 1);
+    EXPECT_EQ(session->Form().ScopePath(), u"経部");
+    EXPECT_EQ(Search(u"明月").summary, u"全部で 3 頁で、4 箇所でした。");  // pages 1, 2 and 5; 7 lies outside
+    session->ChooseContentsItem(7, u"史部", false);
+    EXPECT_EQ(session->Form().ScopePath(), u"史部");
+
+    // No contents: every page is searched, and the name says so.
+    std::filesystem::remove(data.Path() / "dwtk.dir");
+    CReadingSession bare(data.Path(), temp.Path());
+    EXPECT_FALSE(bare.LoadContents());
+    EXPECT_EQ(bare.Form().ScopePath(), CReadingSession::kWholeRangeName);
+    EXPECT_EQ(bare.ContentsMissingMessage(), u"目録ファイル「" + platform::PathToU16(data.Path() / "dwtk.dir") +
+                                                 u"」を読めません。目録は空のまま、検索は全頁で行います。");
+}
+
+TEST_F(ReadingSessionTest, AMissingVariantFileIsToldOnceAtTheFirstSearchWithVariants) {
+    std::filesystem::remove(data.Path() / "yitizi.txt");
+    StartAgain();
+    MessageRecorder recorder;
+    SearchFormInput input;
+    input.keywordBox = {KeywordBoxValue::kValue, u"明月"};
+    input.variants = false;
+    session->Search(input);
+    EXPECT_TRUE(recorder.messages.empty());
+    input.variants = true;
+    session->Search(input);
+    session->Search(input);
+    EXPECT_EQ(recorder.messages, std::vector<std::u16string>{CReadingSession::kNoVariantsMessage});
+    EXPECT_EQ(session->Paging().Rows().size(), 3u);  // the search itself ran
 }
 
 TEST_F(ReadingSessionTest, SearchRangeNamesRowsAndOrdersThemByPageNumber) {

@@ -1,5 +1,5 @@
-// The reader's small pieces: the copy limit, the contents listing line and
-// the private temporary folder.
+// The reader's small pieces: the copy limit, the contents listing line, the
+// private temporary folder and the data folder check.
 #include <sys/stat.h>
 
 #include <fstream>
@@ -8,6 +8,8 @@
 
 #include "reader/contents_listing.h"
 #include "reader/copy_limit.h"
+#include "reader/data_folder.h"
+#include "platform/paths.h"
 #include "reader/temp_folder.h"
 #include "testlib/temp_dir.h"
 
@@ -76,6 +78,25 @@ TEST(TempFolder, PrivateUniqueAndRemovedWithItsFiles) {
     EXPECT_NE(missing.FailureMessage().find(u"no-such-folder"), std::u16string::npos);
     ASSERT_TRUE(missing.Create(parent.Path()));
     EXPECT_TRUE(missing.FailureMessage().empty());
+}
+
+TEST(DataFolder, NamesAFolderThatHoldsNoDataSet) {
+    testlib::TempDir dir;
+    const std::u16string named = u"「" + platform::PathToU16(dir.Path()) + u"」";
+    EXPECT_EQ(NoDataSetMessage(dir.Path()),
+              u"フォルダ" + named + u"にはデータ集がありません（目録 dwtk.dir も本文 Index-fl.h もありません）。");
+    dir.Write("notes.txt", "x");
+    EXPECT_NE(NoDataSetMessage(dir.Path()), u"");
+    // Any file of a set makes it one: its own messages tell what is missing.
+    for (const char* name : {"dwtk.dir", "Index-fl.h", "Index-fl.cnt"}) {
+        testlib::TempDir set;
+        set.Write(name, "");
+        EXPECT_EQ(NoDataSetMessage(set.Path()), u"") << name;
+    }
+    EXPECT_EQ(NoDataSetMessage(dir.Path() / "gone"),
+              u"データのフォルダ「" + platform::PathToU16(dir.Path() / "gone") + u"」がありません。");
+    EXPECT_EQ(NoDataSetMessage(dir.Path() / "notes.txt"),
+              u"「" + platform::PathToU16(dir.Path() / "notes.txt") + u"」はフォルダではありません。");
 }
 
 }  // namespace

@@ -7,3 +7,4 @@ vellumine_test(reader_tests
   search/mini_data_set.cpp
 )
 target_link_libraries(reader_tests PRIVATE vellumine_reader)
+target_compile_definitions(reader_tests PRIVATE VELLUMINE_VERSION="${PROJECT_VERSION}")
