@@ -42,14 +42,24 @@ std::vector<std::filesystem::path> ProgramFileDirs(const std::filesystem::path& 
     return {exeDir, (exeDir / ".." / "share" / "vellumine").lexically_normal()};
 }
 
-std::optional<std::filesystem::path> FindProgramFile(const std::filesystem::path& name,
-                                                     const std::filesystem::path& exeDir) {
+namespace {
+
+// `name` in the first of `dirs` where it is a regular file.
+std::optional<std::filesystem::path> FindRegularFile(const std::vector<std::filesystem::path>& dirs,
+                                                     const std::filesystem::path& name) {
     std::error_code ec;
-    for (const auto& dir : ProgramFileDirs(exeDir)) {
+    for (const auto& dir : dirs) {
         auto file = dir / name;
         if (std::filesystem::is_regular_file(file, ec)) return file;
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> FindProgramFile(const std::filesystem::path& name,
+                                                     const std::filesystem::path& exeDir) {
+    return FindRegularFile(ProgramFileDirs(exeDir), name);
 }
 
 std::filesystem::path DefaultDataDir(const std::filesystem::path& exeDir) {
@@ -63,12 +73,7 @@ std::vector<std::filesystem::path> ProgramDocDirs(const std::filesystem::path& e
 
 std::optional<std::filesystem::path> FindProgramDoc(const std::filesystem::path& name,
                                                     const std::filesystem::path& exeDir) {
-    std::error_code ec;
-    for (const auto& dir : ProgramDocDirs(exeDir)) {
-        auto file = dir / name;
-        if (std::filesystem::is_regular_file(file, ec)) return file;
-    }
-    return std::nullopt;
+    return FindRegularFile(ProgramDocDirs(exeDir), name);
 }
 
 std::filesystem::path TempDir() {
