@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include <wx/config.h>
 #include <wx/display.h>
+#include <wx/fileconf.h>
+#include <wx/stdpaths.h>
 
 #include "reader/command_line.h"
 #include "app/data_folder_choice.h"
@@ -18,6 +19,35 @@
 #include "platform/paths.h"
 #include "res/resources.h"
 #include "search/notifier.h"
+
+namespace {
+
+// The profile's file in the user's config folder, and the dotfile in the
+// home where earlier versions kept it.
+constexpr const char* kProfileFileName = "vellumine.conf";
+constexpr const char* kOldProfileFileName = ".Vellumine";
+
+}  // namespace
+
+void CBookApp::UseProfile() {
+    // wx's own files (if any) follow the XDG rules as ours do.
+    wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
+    const std::filesystem::path configDir = platform::UserDir(platform::UserFolder::kConfig);
+    wxString file;
+    if (!configDir.empty()) {
+        const std::filesystem::path profile = configDir / kProfileFileName;
+        // The old dotfile once, moved where the profile now lives, so the
+        // user's settings go on; if it cannot be moved it is left alone.
+        if (const std::filesystem::path home = platform::HomeDir(); !home.empty())
+            platform::MoveOldFile(home / kOldProfileFileName, profile);
+        std::error_code ec;
+        std::filesystem::create_directories(configDir, ec);
+        file = wxString::FromUTF8(profile.string());
+    }
+    // With no file name (no home at all) wx's own XDG place is used.
+    wxConfigBase::Set(new wxFileConfig(res::kAppTitle, res::kProfileVendor, file, wxString(),
+                                       wxCONFIG_USE_LOCAL_FILE));
+}
 
 bool CBookApp::OnInit() {
     SetAppName(res::kAppTitle);
@@ -50,7 +80,7 @@ bool CBookApp::OnInit() {
     const std::filesystem::path dataDir = *chosenDir;
     CSplashWnd::EnableSplashScreen(line.showSplash);
 
-    wxConfigBase::Set(new wxConfig(res::kAppTitle, res::kProfileVendor));
+    UseProfile();
     SetUserNotifier([](const std::u16string& message) { ShowMessage(ToWx(message)); });
     // Asked to end by the system: as the user's quit. Display gone: at least
     // the folder goes.

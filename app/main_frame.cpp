@@ -12,6 +12,7 @@
 #include "controls/scroll_toolbar.h"
 #include "controls/splash_wnd.h"
 #include "controls/st_splitter_wnd.h"
+#include "controls/ui_hooks.h"
 #include "controls/wx_text.h"
 #include "panel/left_form.h"
 #include "platform/paths.h"
@@ -24,8 +25,8 @@ using namespace res;
 
 namespace {
 constexpr int kFirstPaneId = 59648 - kIdBase;  // the first-pane id, held lower like the commands
-// Help opens this fixed file; a missing file does nothing visible.
-constexpr const char* kHelpFile = "c:\\Program Files (x86)\\dwtk\\help.chm";
+// Help is the README, opened in the desktop's application for it.
+constexpr const char* kHelpFileName = "README.md";
 }  // namespace
 
 CMainFrame::CMainFrame(const std::filesystem::path& dataDir, const std::filesystem::path& tempDir,
@@ -289,7 +290,19 @@ void CMainFrame::OnSwitchPane(wxCommandEvent&) {
 }
 
 void CMainFrame::OnHelp(wxCommandEvent&) {
-    if (wxFileExists(kHelpFile)) wxLaunchDefaultApplication(kHelpFile);
+    const std::filesystem::path exeDir = platform::ExecutableDir();
+    if (const auto readme = platform::FindProgramDoc(kHelpFileName, exeDir)) {
+        const wxString file = ToWx(platform::PathToU16(*readme));
+        if (!wxLaunchDefaultApplication(file))
+            ShowMessage(wxString::FromUTF8("ヘルプ「") + file + wxString::FromUTF8("」を開くアプリケーションがありません。"),
+                        this);
+        return;
+    }
+    wxString places;
+    for (const auto& dir : platform::ProgramDocDirs(exeDir))
+        places += wxString::FromUTF8("\n  ") + ToWx(platform::PathToU16(dir));
+    ShowMessage(wxString::FromUTF8("ヘルプ ") + kHelpFileName + wxString::FromUTF8(" が見つかりません。探した所:") + places,
+                this);
 }
 
 void CMainFrame::OnAbout(wxCommandEvent&) {

@@ -61,6 +61,8 @@ private:
     void OnFilePrint(wxCommandEvent& event);
     void OnFileSave(wxCommandEvent& event);
     void OnSwitchPane(wxCommandEvent& event);
+    // Opens the README (platform::FindProgramDoc) in the desktop's application
+    // for it; a message when it is missing or nothing can open it.
     void OnHelp(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     void OnUpdateNeedsPage(wxUpdateUIEvent& event);

@@ -14,6 +14,7 @@
 #include "controls/ui_hooks.h"
 #include "controls/wx_text.h"
 #include "panel/panel_layout.h"
+#include "platform/paths.h"
 #include "res/command_ids.h"
 #include "res/pictures.h"
 #include "res/resources.h"
@@ -167,7 +168,15 @@ void CLeftForm::LoadContents() {
     m_bContentsLoaded = true;
     m_levelSlots.fill(wxTreeItemId());
 
-    std::ofstream listing("dwtk.txt", std::ios::binary | std::ios::trunc);  // skipped if it cannot be made
+    // The listing goes to the user's cache folder, never the current one
+    // (where a file of the user's may have the name); skipped if it cannot
+    // be made.
+    std::ofstream listing;
+    if (const std::filesystem::path cache = platform::UserDir(platform::UserFolder::kCache); !cache.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(cache, ec);
+        listing.open(cache / kContentsListingName, std::ios::binary | std::ios::trunc);
+    }
     if (!m_session.LoadContents()) {
         ShowMessage(ToWx(m_session.ContentsMissingMessage()), this);
         return;

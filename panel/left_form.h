@@ -33,6 +33,8 @@ class CLeftForm : public wxPanel {
 public:
     static constexpr int kLevelSlots = 20;
     static constexpr int kTabHeight = 22;
+    // The contents listing's file name, in the user's cache folder.
+    static constexpr const char* kContentsListingName = "dwtk.txt";
 
     // A view of `session`, which must outlive the window.
     CLeftForm(wxWindow* parent, CReadingSession& session);
@@ -41,9 +43,10 @@ public:
     // Builds the keyword box, tabs, list columns, the tree (LoadContents)
     // and the paging buttons; selects the contents tab.
     void OnInitialUpdate();
-    // Reads dataDir/dwtk.dir into the tree and writes the listing dwtk.txt
-    // into the current folder. A missing file: "you delete data file!" and
-    // an empty tree. Runs once.
+    // Reads dataDir/dwtk.dir into the tree and writes the listing
+    // kContentsListingName into the user's cache folder
+    // (platform::UserDir(kCache), made if missing). A missing file: "you
+    // delete data file!" and an empty tree. Runs once.
     void LoadContents();
     // Shows page `nPage` (or, with bFromFirstPage, the first page) of the
     // volume in slot `nRecord` (CReadingSession::ShowPage).

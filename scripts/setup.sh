@@ -11,6 +11,7 @@ packages=(
   sqlite3
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev xvfb xauth fonts-noto-cjk
   librsvg2-bin desktop-file-utils appstream
+  lintian man-db bash-completion
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "gui_test_env.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include <wx/app.h>
@@ -61,6 +62,18 @@ CurrentFolder::CurrentFolder(const std::filesystem::path& dir) : m_previous(std:
 CurrentFolder::~CurrentFolder() {
     std::error_code ec;
     std::filesystem::current_path(m_previous, ec);
+}
+
+ScopedEnv::ScopedEnv(const char* name, const std::string& value) : m_name(name) {
+    if (const char* previous = std::getenv(name)) m_previous = previous;
+    setenv(name, value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (m_previous)
+        setenv(m_name.c_str(), m_previous->c_str(), 1);
+    else
+        unsetenv(m_name.c_str());
 }
 
 }  // namespace guitest

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,8 @@ void WriteContents(const testlib::TempDir& dir, const std::vector<ContentsRecord
 // A page record name for page number `number` ("vol\\0007.htm").
 std::string PageName(int number);
 
-// Makes `dir` the current folder while it lives (the listing file dwtk.txt
-// goes to the current folder).
+// Makes `dir` the current folder while it lives, so that a test can see
+// that nothing is written there.
 class CurrentFolder {
 public:
     explicit CurrentFolder(const std::filesystem::path& dir);
@@ -54,6 +55,21 @@ public:
 
 private:
     std::filesystem::path m_previous;
+};
+
+// Sets the environment variable `name` to `value` while it lives (the XDG
+// folders, which the program reads when it writes), then puts back what was
+// there.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_previous;
 };
 
 }  // namespace guitest

@@ -147,10 +147,11 @@ protected:
         toolbar->m_wndSlider->ProcessWindowEvent(event);
     }
 
-    testlib::TempDir work;  // profile, listing file, private folder
+    testlib::TempDir work;  // profile, private folder, the user's cache folder
     testlib::TempDir data;
     CTempFolder temp;
     guitest::CurrentFolder current{work.Path()};
+    guitest::ScopedEnv cacheHome{"XDG_CACHE_HOME", (work.Path() / "cache").string()};
     guitest::UiRecorder ui;
     wxFileConfig* config = nullptr;
     UserNotifier previousNotifier;
@@ -194,7 +195,8 @@ TEST_F(MainWindowTest, ThreeRecordsMakeOneCategoryBookAndVolume) {
     EXPECT_EQ(ChildSlots(ItemOfSlot(2)), std::vector<int>{3});
     EXPECT_EQ(panel->m_tree->GetItemText(ItemOfSlot(3)), wxString::FromUTF8("巻一"));
     EXPECT_EQ(panel->Session().Contents().m_nRecordCount, 4);
-    EXPECT_EQ(ReadFile(work.Path() / "dwtk.txt"),
+    EXPECT_FALSE(std::filesystem::exists(work.Path() / "dwtk.txt")) << "the listing went to the current folder";
+    EXPECT_EQ(ReadFile(work.Path() / "cache" / "vellumine" / "dwtk.txt"),
               "name=経部\tdocID=1\tdocNo=3\tcurFileName=1\n"
               "\tname=論語\tdocID=1\tdocNo=3\tcurFileName=1\n"
               "\t\tname=巻一\tdocID=11\tdocNo=25\tcurFileName=1\n");

@@ -11,6 +11,16 @@ add_test(NAME install.search
          COMMAND bash ${here}/installed_search_test.sh ${installed} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 set_tests_properties(install.search PROPERTIES FIXTURES_REQUIRED installed_tree)
 
+# The manual pages and completions of the installed programs.
+if(VELLUMINE_GUI)
+  add_test(NAME install.manuals
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gui/run_under_xvfb.sh bash ${here}/manuals_test.sh ${installed}
+                   vellumine-search vellumine-build vellumine)
+else()
+  add_test(NAME install.manuals COMMAND bash ${here}/manuals_test.sh ${installed} vellumine-search vellumine-build)
+endif()
+set_tests_properties(install.manuals PROPERTIES FIXTURES_REQUIRED installed_tree)
+
 if(VELLUMINE_GUI)
   add_test(NAME install.desktop_files
            COMMAND bash ${here}/desktop_files_test.sh ${installed} ${VELLUMINE_APP_ID})
@@ -22,10 +32,11 @@ if(VELLUMINE_GUI)
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/gui/lsan.supp")
 endif()
 
-# The Debian package, made into a folder of the test's own (about 15 s).
+# The Debian package, made into a folder of the test's own and checked with
+# lintian (about a minute).
 find_program(DPKG_DEB dpkg-deb)
 if(DPKG_DEB)
   add_test(NAME install.deb
-           COMMAND bash ${here}/deb_test.sh ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${PROJECT_VERSION}
-                   $<BOOL:${VELLUMINE_GUI}> ${VELLUMINE_APP_ID})
+           COMMAND bash ${here}/deb_test.sh ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR}
+                   ${VELLUMINE_DEB_VERSION} $<BOOL:${VELLUMINE_GUI}> ${VELLUMINE_APP_ID})
 endif()
