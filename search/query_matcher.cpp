@@ -9,6 +9,7 @@
 #include "search/code_converter.h"
 #include "search/posting_format.h"
 #include "search/position_list.h"
+#include "store/compatibility_ideographs.h"
 #include "store/hit_pattern.h"
 
 namespace {
@@ -399,6 +400,8 @@ bool CompileWord(const QueryMatcher& matcher, std::u16string_view word, bool var
 }  // namespace
 
 std::uint32_t QueryMatcher::SearchKeyOf(std::uint32_t codePoint, bool variants) const {
+    // A compatibility ideograph is its unified ideograph, in a group too.
+    codePoint = UnifiedIdeographOf(codePoint);
     std::uint32_t group = 0;
     if (variants && FindVariantGroup(codePoint, &group) && group < postings::kIdCount) return group;
     return static_cast<std::uint32_t>(CCodeConverter::GetCharId(codePoint));

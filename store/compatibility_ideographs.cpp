@@ -30,3 +30,13 @@ std::uint32_t UnifiedIdeographOf(std::uint32_t codePoint) {
                          [](const Fold& f, std::uint32_t c) { return f.compatibility < c; });
     return fold != std::end(kFolds) && fold->compatibility == codePoint ? fold->unified : codePoint;
 }
+
+void AppendCodesOfIdeograph(std::uint32_t codePoint, std::vector<std::uint32_t>& out) {
+    out.push_back(codePoint);
+    const std::uint32_t unified = UnifiedIdeographOf(codePoint);
+    if (unified != codePoint) out.push_back(unified);
+    // Few unified ideographs have a compatibility form at all: the table is
+    // short enough to read whole.
+    for (const Fold& fold : kFolds)
+        if (fold.unified == unified && fold.compatibility != codePoint) out.push_back(fold.compatibility);
+}

@@ -9,9 +9,15 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // The unified ideograph that `codePoint` decomposes to when it is a
 // compatibility ideograph with a canonical decomposition; any other code
 // point (the twelve unified ideographs of U+FA0E..U+FA29 among them, and
 // the unassigned ones of the two blocks) as it is.
 std::uint32_t UnifiedIdeographOf(std::uint32_t codePoint);
+
+// Appends `codePoint`, the unified ideograph it stands for, and every
+// compatibility ideograph that stands for that one: all the codes of one
+// character, each once, `codePoint` first.
+void AppendCodesOfIdeograph(std::uint32_t codePoint, std::vector<std::uint32_t>& out);

@@ -1,6 +1,7 @@
 #include "store/hit_pattern.h"
 
 #include "platform/unicode.h"
+#include "store/compatibility_ideographs.h"
 #include "store/text_characters.h"
 
 namespace {
@@ -37,7 +38,7 @@ std::uint32_t PlainCharacterKeys::KeyOf(std::uint32_t codePoint) const {
 }
 
 void PlainCharacterKeys::AppendCodePointsOfKey(std::uint32_t codePoint, std::vector<std::uint32_t>& out) const {
-    out.push_back(codePoint);
+    AppendCodesOfIdeograph(codePoint, out);
 }
 
 bool HitPattern::operator==(const HitPattern& other) const {

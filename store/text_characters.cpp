@@ -1,7 +1,12 @@
 #include "store/text_characters.h"
 
+#include "store/compatibility_ideographs.h"
+
 std::int32_t CharacterId(std::uint32_t c) {
     if (c >= 0x3400 && c <= 0x9FFF) return static_cast<std::int32_t>(c - 0x3400);
+    // A compatibility ideograph is another code for a unified one: it has
+    // that one's ID, so the index, the search and the page treat both alike.
+    if (const std::uint32_t unified = UnifiedIdeographOf(c); unified != c) return CharacterId(unified);
     if (c >= 0xF900 && c <= 0xFAFF) return static_cast<std::int32_t>(c - 0x8C00);
     if (c >= 0x20000 && c <= 0x2A6DF) return static_cast<std::int32_t>(c - 0x18100);
     if (c >= 0x2F800 && c <= 0x2FA1F) return static_cast<std::int32_t>(c - 0x1D220);

@@ -20,7 +20,8 @@
 //   U+3400..U+9FFF -> 0..27647       U+F900..U+FAFF -> 27904..28415
 //   U+20000..U+2A6DF -> 32512..75231 U+2F800..U+2FA1F -> 75232..75775
 //   U+3042..U+30F6 -> 75776..75956   U+E000..U+FFFF -> 75957..84148
-// (ranges tested in that order).
+// (ranges tested in that order). A compatibility ideograph that stands for
+// a unified one (store/compatibility_ideographs.h) has that one's ID.
 std::int32_t CharacterId(std::uint32_t codePoint);
 
 // Punctuation and other signs among the characters that have an ID: the

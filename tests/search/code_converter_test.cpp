@@ -11,8 +11,10 @@ TEST(CodeConverter, GetCharId) {
         std::uint32_t cp;
         std::int32_t id;
     } cases[] = {
-        {0x4E00, 6656},   {0x3400, 0},      {0x9FFF, 27647},  {0xF900, 27904},  {0xFA2D, 28205},
-        {0xFAFF, 28415},  {0x20000, 32512}, {0x2A6DF, 75231}, {0x2F800, 75232}, {0x2FA1F, 75775},
+        {0x4E00, 6656},   {0x3400, 0},      {0x9FFF, 27647},  {0xFA0E, 28174},  {0xFAFF, 28415},
+        {0x20000, 32512}, {0x2A6DF, 75231}, {0x2FA1E, 75774}, {0x2FA1F, 75775},
+        // Compatibility ideographs that stand for a unified one have its ID.
+        {0xF900, 0x8C48 - 0x3400}, {0xF9D1, 0x516D - 0x3400}, {0x2F800, 0x4E3D - 0x3400},
         {0x3042, 75776},  {0x30F6, 75956},  {0xE000, 75957},  {0xFF1F, 83924},  {0xFFFF, 84148},
         {0x3041, -1},     {0x30F7, -1},     {0x3000, -1},     {0x0041, -1},     {0xAC00, -1},
         {0xD800, -1},     {0x2A6E0, -1},    {0x33FF, -1},     {0x110000, -1},   {0xFFFFFFFF, -1},

@@ -428,8 +428,10 @@ TEST_F(KeywordSearch, ClosedDataSetGivesNoRows) {
 // marks.
 TEST(KeywordSearchForms, FullWidthAndCompatibilityFormsFindWhatThePlainFormsFind) {
     testlib::TempDir dir;
-    // 六 and 陸 are variants of each other.
-    testlib::WriteMiniDataSet(dir, {u"明月", u"明日之月", u"六經", u"陸經六", u"丽水", u"春風"}, {{U'六', U'陸'}});
+    // 六 and 陸 are variants of each other; page 6 has 六 as its
+    // compatibility ideograph.
+    testlib::WriteMiniDataSet(dir, {u"明月", u"明日之月", u"六經", u"陸經六", u"丽水", u"春風", u"\uF9D1經"},
+                              {{U'六', U'陸'}});
     CIndex index;
     ASSERT_TRUE(OpenTextPart(index, dir.U16(), TextPart::kFullText));
     struct Case {
@@ -465,7 +467,19 @@ TEST(KeywordSearchForms, FullWidthAndCompatibilityFormsFindWhatThePlainFormsFind
     // With variants, 六 typed as its compatibility ideograph finds 陸 too.
     const SearchResults six =
         RunKeywordSearch(index, {u"\uF9D1經", MatchMode::kAnd, true}, nullptr, nullptr, RowOrder::kAsFound);
-    EXPECT_EQ(PagesOf(six.rows), (std::vector<std::int32_t>{2, 3}));
+    EXPECT_EQ(PagesOf(six.rows), (std::vector<std::int32_t>{2, 3, 6}));
+    // In the text too the compatibility ideograph is 六: found by either
+    // form and marked on its page, with or without variants.
+    for (bool variants : {false, true}) {
+        for (const char16_t* keyword : {u"六經", u"\uF9D1經"}) {
+            const SearchResults found =
+                RunKeywordSearch(index, {keyword, MatchMode::kAnd, variants}, nullptr, nullptr, RowOrder::kAsFound);
+            const std::vector<std::int32_t> pages = PagesOf(found.rows);
+            EXPECT_NE(std::find(pages.begin(), pages.end(), 6), pages.end()) << variants;
+            std::vector<std::uint8_t> page;
+            EXPECT_EQ(index.GetHitPage(6, page, found.keyword, ScopeOf(TextPart::kFullText), variants), 1) << variants;
+        }
+    }
 }
 
 TEST(OpenTextPart, SearchesTheFilesOfThePart) {

@@ -6,6 +6,7 @@
 
 #include "search/code_converter.h"
 #include "search/posting_format.h"
+#include "store/compatibility_ideographs.h"
 #include "store/text_characters.h"
 #include "testlib/store_fixture.h"
 
@@ -37,7 +38,9 @@ Lists IndexTexts(const std::vector<std::u16string>& texts, const std::vector<std
             add(static_cast<std::uint32_t>(id), p, position);
             for (std::size_t g = 0; g < groups.size(); ++g) {
                 bool member = false;
-                for (char32_t m : groups[g]) member = member || m == cp;
+                // As the builder: a compatibility ideograph is in its
+                // unified ideograph's group.
+                for (char32_t m : groups[g]) member = member || m == UnifiedIdeographOf(cp);
                 if (member) add(postings::kVariantGroupBase + static_cast<std::uint32_t>(g), p, position);
             }
             ++position;

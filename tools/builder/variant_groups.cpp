@@ -10,6 +10,7 @@
 #include "platform/file.h"
 #include "search/code_converter.h"
 #include "search/posting_format.h"
+#include "store/compatibility_ideographs.h"
 
 namespace {
 
@@ -126,10 +127,13 @@ bool BuildVariantGroups(std::string_view text, const std::string& fileName, Vari
                          std::string(value) + "\" is not a code point";
                 return false;
             }
-            if (target == source || CCodeConverter::GetCharId(source) == -1 ||
-                CCodeConverter::GetCharId(target) == -1)
+            // A compatibility ideograph has its unified ideograph's ID and
+            // group: it joins as that one.
+            const std::uint32_t from = UnifiedIdeographOf(source);
+            target = UnifiedIdeographOf(target);
+            if (target == from || CCodeConverter::GetCharId(from) == -1 || CCodeConverter::GetCharId(target) == -1)
                 continue;
-            sets.Join(source, target);
+            sets.Join(from, target);
         }
     }
 

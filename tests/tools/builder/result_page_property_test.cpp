@@ -31,8 +31,8 @@
 namespace {
 
 // The characters of text used; 学 and 學 are variants of each other. U+F9D1
-// is the compatibility ideograph of 六: a keyword is read with it as 六, a
-// page is indexed with it as it stands, a character of its own.
+// is the compatibility ideograph of 六: in a keyword and on a page alike it
+// is 六.
 const std::u32string kLetters = U"学學甲乙丙𠀀六\uF9D1";
 // What may stand between them: punctuation, spaces, ASCII (escaped by the
 // builder), none of it text.
@@ -123,6 +123,7 @@ std::wstring OracleText(const Page& page, TextPart part, bool variants) {
             if ((part == TextPart::kMainText && run.note) || (part == TextPart::kAnnotations && !run.note)) continue;
             for (char32_t c : run.text) {
                 if (!IsLetter(c)) continue;
+                if (c == U'\uF9D1') c = U'六';
                 text.push_back(static_cast<wchar_t>(variants && c == U'學' ? U'学' : c));
             }
         }
