@@ -14,6 +14,14 @@
 #                      ids: boolean weighting, no stemming, every match
 #   rg -n              printing the matching lines with their numbers
 #
+# quest is to Xapian what the sqlite3 program is to FTS5, the library's own
+# command-line search: a whole process that opens the database, parses a
+# query string and prints the matching ids; a query program of ours would
+# only trade quest's query parser for hand-built queries. The index is
+# built by a small C++ program (bench/xapian_index.cpp, built where
+# libxapian-dev is) rather than python3-xapian: x10 is 259 M postings, one
+# call each, too many for a Python loop.
+#
 # The FTS5 table, the Xapian database and rg's file hold the page texts
 # vellumine-build --texts writes, one page a line, row / document / line N
 # being page N. The cells of a row run in turn, RUNS rounds, so that they
@@ -212,8 +220,10 @@ search = os.path.join(bin_dir, "vellumine-search")
 # Xapian query (quest's syntax), rg pipeline. The wildcards: FTS5's NEAR(…,
 # N) takes the two characters with at most N tokens between them in either
 # order, Xapian's ADJ/N+1 in this order (a phrase window of N + 2
-# positions); both also take 白山 for 白?山.
+# positions); both also take 白山 for 白?山. The first row, a character
+# found nowhere, is each program's floor: start, open, answer nothing.
 queries = [
+    ("𠀀 (in no page)", ["𠀀"], '"𠀀"', '"𠀀"', [["-n", "𠀀"]]),
     ("月", ["月"], '"月"', '"月"', [["-n", "月"]]),
     ("明月", ["明月"], '"明 月"', '"明 月"', [["-n", "明月"]]),
     ("春風", ["春風"], '"春 風"', '"春 風"', [["-n", "春風"]]),
@@ -354,7 +364,7 @@ for name in scales:
     print("\n| query (in process) | vellumine query |" + (" before |" if before_dir else "")
           + " FTS5 rows (Python sqlite3) | ratio |")
     print("|---|---|" + ("---|" if before_dir else "") + "---|---|")
-    for label, _, fts_query, _, _ in queries:
+    for label, _, fts_query, _, _ in queries[1:]:
         samples = []
         for _ in range(runs):
             t = time.perf_counter()
