@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "platform/coding.h"
 #include "platform/file.h"
@@ -230,21 +231,26 @@ void CContents::LinkChildren() {
     std::vector<ContentsNodeTag>& nodes = load.nodes;
     // A parent of this load's nodes is the root or one of them.
     auto indexOf = [&nodes](const ContentsNodeTag* node) { return static_cast<std::size_t>(node - nodes.data()); };
-    // Each node's children counted, then placed parent after parent, each
-    // parent's in file order.
-    std::vector<std::size_t> start(nodes.size() + 1, 0);
+    // The links are laid out parent after parent, in the nodes' order, each
+    // parent's children in file order. `end` holds each node's count of
+    // children, then where its links start, then where they end, which is
+    // where the next node's start.
+    std::vector<std::uint32_t> end(nodes.size(), 0);
     for (const ContentsNodeTag& node : nodes)
-        if (node.parent && node.parent != m_pRoot.get()) ++start[indexOf(node.parent) + 1];
-    for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-    load.links.resize(start.back());
-    std::vector<std::size_t> next(start.begin(), start.end() - 1);
+        if (node.parent && node.parent != m_pRoot.get()) ++end[indexOf(node.parent)];
+    std::uint32_t links = 0;
+    for (std::uint32_t& at : end) links += std::exchange(at, links);
+    load.links.resize(links);
     for (ContentsNodeTag& node : nodes) {
         if (!node.parent) continue;
         if (node.parent == m_pRoot.get()) m_tops.emplace_back(&node);
-        else load.links[next[indexOf(node.parent)]++] = ContentsChild(&node);
+        else load.links[end[indexOf(node.parent)]++] = ContentsChild(&node);
     }
-    const std::span<const ContentsChild> links(load.links);
-    for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i].children = links.subspan(start[i], start[i + 1] - start[i]);
+    const std::span<const ContentsChild> all(load.links);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const std::uint32_t start = i == 0 ? 0 : end[i - 1];
+        nodes[i].children = all.subspan(start, end[i] - start);
+    }
     m_pRoot->children = m_tops;
 }
 

@@ -59,15 +59,15 @@ struct ContentsNodeTag {
     std::int32_t docID = 0;
     std::int32_t docNo = 0;
     std::uint16_t curFileName = 0;
+    // Set by CContents::Load when the children's ranges are sorted and do
+    // not overlap, so that the child holding a page can be found by binary
+    // search.
+    bool childrenOrdered = false;
     ContentsNodeTag* parent = nullptr;
     // The children in file order. CContents::Load keeps them, and the
     // links, in place while the contents live; a tree built by hand must
     // keep its own so.
     std::span<const ContentsChild> children;
-    // Set by CContents::Load when the children's ranges are sorted and do
-    // not overlap, so that the child holding a page can be found by binary
-    // search.
-    bool childrenOrdered = false;
 
     // True when page record `page` lies in this entry's range
     // (docID <= page + 1 <= docID + docNo - 1, compared unsigned).
