@@ -1,28 +1,24 @@
 #include "platform/large_array.h"
 
-#include <cstdlib>
+#include "platform/large_page_heap.h"
 
-#if defined(__linux__)
-#include <sys/mman.h>
+// Under AddressSanitizer the arrays stay on the ordinary heap, where their
+// bounds are checked.
+#if defined(__SANITIZE_ADDRESS__)
+#define VELLUMINE_PLAIN_LARGE_ARRAYS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELLUMINE_PLAIN_LARGE_ARRAYS 1
+#endif
 #endif
 
 namespace platform {
 
-namespace {
-// The size of a large page where the system has them (x86-64, and the
-// common arm64 setting); an allocation is rounded up to it.
-constexpr std::size_t kLargePage = std::size_t{2} << 20;
-}  // namespace
-
 void* AllocateLarge(std::size_t bytes) {
-#if defined(__linux__)
+#if !defined(VELLUMINE_PLAIN_LARGE_ARRAYS)
     if (bytes >= kLargeArrayBytes) {
-        const std::size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
-        if (rounded < bytes) throw std::bad_alloc();
-        void* memory = std::aligned_alloc(kLargePage, rounded);
+        void* memory = LargePageAllocate(bytes);
         if (!memory) throw std::bad_alloc();
-        // Only a request: without large pages the memory is ordinary.
-        madvise(memory, rounded, MADV_HUGEPAGE);
         return memory;
     }
 #endif
@@ -30,9 +26,9 @@ void* AllocateLarge(std::size_t bytes) {
 }
 
 void FreeLarge(void* memory, std::size_t bytes) noexcept {
-#if defined(__linux__)
+#if !defined(VELLUMINE_PLAIN_LARGE_ARRAYS)
     if (bytes >= kLargeArrayBytes) {
-        std::free(memory);
+        LargePageFree(memory);
         return;
     }
 #endif

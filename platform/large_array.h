@@ -3,10 +3,12 @@
 //
 // A fresh page of memory costs a fault when it is first touched, and a
 // search that lists hundreds of thousands of pages touches tens of
-// megabytes: on some machines the faults take longer than the search. Where
-// the system offers large pages on request, a large array asks for them, so
-// that one fault brings in 2 MB instead of 4 KB. Elsewhere it is plain heap
-// memory.
+// megabytes: on some machines the faults take longer than the search. An
+// array of kLargeArrayBytes or more lives on the large-page heap
+// (large_page_heap.h): one fault brings in 2 MB instead of 4 KB where the
+// system offers large pages, and a block freed as an array grows is kept
+// for the next array of its size. Smaller arrays, and every array under
+// AddressSanitizer, are plain heap memory.
 #pragma once
 
 #include <cstddef>
@@ -15,13 +17,13 @@
 
 namespace platform {
 
-// At least `bytes` bytes, aligned for any object; large pages asked for
+// At least `bytes` bytes, aligned for any object; from the large-page heap
 // when `bytes` is at least kLargeArrayBytes. Throws std::bad_alloc.
 void* AllocateLarge(std::size_t bytes);
 // Frees what AllocateLarge(bytes) returned, given the same `bytes`.
 void FreeLarge(void* memory, std::size_t bytes) noexcept;
 
-inline constexpr std::size_t kLargeArrayBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kLargeArrayBytes = std::size_t{64} << 10;
 
 template <class T>
 struct LargeArrayAllocator {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "platform/coding.h"
 #include "platform/file.h"
@@ -79,7 +80,7 @@ const ContentsNodeTag* ContentsNodeTag::ChildHolding(std::uint32_t page) const {
         // The last child starting at or before the page is the only one
         // that can hold it.
         auto after = std::upper_bound(children.begin(), children.end(), page,
-                                      [](std::uint32_t p, const std::unique_ptr<ContentsNodeTag>& c) {
+                                      [](std::uint32_t p, const ContentsChild& c) {
                                           return p + 1 < static_cast<std::uint32_t>(c->docID);
                                       });
         if (after == children.begin()) return nullptr;
@@ -165,13 +166,14 @@ bool CContents::Load(const platform::ReadOnlyFile& file, std::optional<std::uint
         FitContentsRange(record, pageCount, m_damage);
         AddRecord(std::move(record), lastInTree);
     }
+    LinkChildren();
     MarkOrderedChildren(*m_pRoot);
-    for (auto& orphan : m_orphans) MarkOrderedChildren(*orphan);
+    for (ContentsNodeTag* orphan : m_orphans) MarkOrderedChildren(*orphan);
     return true;
 }
 
 CContents::TableSizes CContents::Sizes() const {
-    return {m_records.size(), m_nodes.size(), m_pRoot->children.size(), m_orphans.size(), m_nRecordCount, m_damage};
+    return {m_records.size(), m_nodes.size(), m_loads.size(), m_tops.size(), m_orphans.size(), m_nRecordCount, m_damage};
 }
 
 void CContents::CutBackTo(const TableSizes& sizes) {
@@ -179,7 +181,9 @@ void CContents::CutBackTo(const TableSizes& sizes) {
     // the orphans' end, so cutting those tables back drops them all.
     m_records.resize(sizes.records);
     m_nodes.resize(sizes.nodes);
-    m_pRoot->children.resize(sizes.tops);
+    m_loads.resize(sizes.loads);
+    m_tops.resize(sizes.tops);
+    m_pRoot->children = m_tops;
     m_orphans.resize(sizes.orphans);
     m_nRecordCount = sizes.recordCount;
     m_damage = sizes.damage;
@@ -192,10 +196,12 @@ void CContents::ReserveRecords(std::uint64_t count) {
         std::min<std::uint64_t>(count, kMaxRecords - std::min(m_nRecordCount, kMaxRecords)));
     m_records.reserve(m_records.size() + room);
     m_nodes.reserve(m_nodes.size() + room);
+    // The block never grows past this, so its nodes never move.
+    m_loads.emplace_back().nodes.reserve(room);
 }
 
 void CContents::AddRecord(ContentsRecord record, std::array<ContentsNodeTag*, kMaxLevel + 1>& lastInTree) {
-    auto node = std::make_unique<ContentsNodeTag>();
+    ContentsNodeTag* node = &m_loads.back().nodes.emplace_back();
     node->name = record.name;
     node->level = record.level;
     node->docID = record.docID;
@@ -208,18 +214,44 @@ void CContents::AddRecord(ContentsRecord record, std::array<ContentsNodeTag*, kM
     // level gives the same parent without walking the tree each time.
     ContentsNodeTag* parent = lastInTree[static_cast<std::size_t>(record.level - 1)];
     node->parent = parent;
-    ContentsNodeTag* raw = node.get();
     if (parent) {
-        lastInTree[static_cast<std::size_t>(record.level)] = raw;
-        parent->children.push_back(std::move(node));
+        lastInTree[static_cast<std::size_t>(record.level)] = node;
     } else {
         // An entry without a parent (a book before any category) is
-        // shown at the top but belongs to no node; it is kept alive here.
-        m_orphans.push_back(std::move(node));
+        // shown at the top but belongs to no node.
+        m_orphans.push_back(node);
     }
     m_records.push_back(std::move(record));
-    m_nodes.push_back(raw);
+    m_nodes.push_back(node);
     ++m_nRecordCount;
+}
+
+void CContents::LinkChildren() {
+    LoadedNodes& load = m_loads.back();
+    std::vector<ContentsNodeTag>& nodes = load.nodes;
+    // A parent of this load's nodes is the root or one of them.
+    auto indexOf = [&nodes](const ContentsNodeTag* node) { return static_cast<std::size_t>(node - nodes.data()); };
+    // The links are laid out parent after parent, in the nodes' order, each
+    // parent's children in file order. `end` holds each node's count of
+    // children, then where its links start, then where they end, which is
+    // where the next node's start.
+    std::vector<std::uint32_t> end(nodes.size(), 0);
+    for (const ContentsNodeTag& node : nodes)
+        if (node.parent && node.parent != m_pRoot.get()) ++end[indexOf(node.parent)];
+    std::uint32_t links = 0;
+    for (std::uint32_t& at : end) links += std::exchange(at, links);
+    load.links.resize(links);
+    for (ContentsNodeTag& node : nodes) {
+        if (!node.parent) continue;
+        if (node.parent == m_pRoot.get()) m_tops.emplace_back(&node);
+        else load.links[end[indexOf(node.parent)]++] = ContentsChild(&node);
+    }
+    const std::span<const ContentsChild> all(load.links);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const std::uint32_t start = i == 0 ? 0 : end[i - 1];
+        nodes[i].children = all.subspan(start, end[i] - start);
+    }
+    m_pRoot->children = m_tops;
 }
 
 const ContentsNodeTag* CContents::FindPath(const std::vector<std::u16string>& names) const {

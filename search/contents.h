@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,19 +34,40 @@ ContentsRecord DecodeContentsRecord(const std::uint8_t* bytes);
 // than 99 units is cut (never in the middle of a surrogate pair).
 void EncodeContentsRecord(const ContentsRecord& record, std::uint8_t* bytes);
 
-// A node of the contents tree; owns its children.
+struct ContentsNodeTag;
+
+// A link from a node to one of its children. The nodes belong to the
+// CContents that read them (or to whoever builds a tree); a link only
+// points, with the accessors of a pointer (get, ->, *), so that a walk
+// over the tree reads the same whoever owns the nodes.
+class ContentsChild {
+public:
+    ContentsChild() = default;
+    explicit ContentsChild(ContentsNodeTag* node) : m_node(node) {}
+    ContentsNodeTag* get() const { return m_node; }
+    ContentsNodeTag* operator->() const { return m_node; }
+    ContentsNodeTag& operator*() const { return *m_node; }
+
+private:
+    ContentsNodeTag* m_node = nullptr;
+};
+
+// A node of the contents tree.
 struct ContentsNodeTag {
     std::u16string name;
     std::int32_t level = 0;
     std::int32_t docID = 0;
     std::int32_t docNo = 0;
     std::uint16_t curFileName = 0;
-    ContentsNodeTag* parent = nullptr;
-    std::vector<std::unique_ptr<ContentsNodeTag>> children;
     // Set by CContents::Load when the children's ranges are sorted and do
     // not overlap, so that the child holding a page can be found by binary
     // search.
     bool childrenOrdered = false;
+    ContentsNodeTag* parent = nullptr;
+    // The children in file order. CContents::Load keeps them, and the
+    // links, in place while the contents live; a tree built by hand must
+    // keep its own so.
+    std::span<const ContentsChild> children;
 
     // True when page record `page` lies in this entry's range
     // (docID <= page + 1 <= docID + docNo - 1, compared unsigned).
@@ -111,25 +133,39 @@ public:
     const ContentsNodeTag* FindPath(const std::vector<std::u16string>& names) const;
 
 private:
+    // The nodes one load read, in file order, and the links to their
+    // children, grouped by parent: each in one block, filled once and never
+    // moved, where a node of its own for every record would be thousands of
+    // small allocations.
+    struct LoadedNodes {
+        std::vector<ContentsNodeTag> nodes;
+        std::vector<ContentsChild> links;
+    };
     // How large the tables were before a load, so that a failed read can
     // cut them back to it (the nodes a load adds hang only from the root,
     // from each other or from the orphans' end).
     struct TableSizes {
-        std::size_t records, nodes, tops, orphans;
+        std::size_t records, nodes, loads, tops, orphans;
         int recordCount;
         ContentsDamage damage;
     };
     TableSizes Sizes() const;
     void CutBackTo(const TableSizes& sizes);
     // Reserves room for up to `count` more records, as many as the table can
-    // still take.
+    // still take, and a block for their nodes.
     void ReserveRecords(std::uint64_t count);
     // Adds a record kept by Load with its node: under the last node read one
     // level up (`lastInTree`, by level), or among the orphans without one.
     void AddRecord(ContentsRecord record, std::array<ContentsNodeTag*, kMaxLevel + 1>& lastInTree);
+    // Links the nodes of the last load to their parents' children, in file
+    // order.
+    void LinkChildren();
 
+    std::vector<LoadedNodes> m_loads;
+    // The root's children over every load.
+    std::vector<ContentsChild> m_tops;
     // Entries read without a parent node (e.g. a first record of level 2).
-    std::vector<std::unique_ptr<ContentsNodeTag>> m_orphans;
+    std::vector<ContentsNodeTag*> m_orphans;
     ContentsDamage m_damage;
 };
 

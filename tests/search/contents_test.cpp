@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <deque>
+#include <map>
 #include <optional>
 #include <random>
 
@@ -73,6 +75,30 @@ TEST(Contents, BuildsTheTree) {
     EXPECT_EQ(c.FindPath({u"集部", u"楚辭", u"卷一"}), c.m_nodes[6]);
     EXPECT_EQ(c.FindPath({u"集部", u"論語"}), nullptr);
     EXPECT_EQ(FindNodeByRecord(c.m_pRoot.get(), c.m_records[5]), c.m_nodes[5]);
+}
+
+// A second file loaded into the same contents adds its entries after the
+// first's, and the first's nodes stay where they were, names and children
+// too.
+TEST(Contents, SecondLoadAddsToTheTree) {
+    testlib::TempDir dir;
+    dir.Write("a.dir", Join({Record(u"經部", 1, 1, 30, 1), Record(u"論語", 2, 1, 30, 1),
+                             Record(u"學而第一篇之上下左右", 3, 1, 30, 1)}));
+    dir.Write("b.dir", Join({Record(u"集部", 1, 31, 10, 1), Record(u"楚辭", 2, 31, 10, 1)}));
+    CContents c;
+    ASSERT_TRUE(c.Load(dir.Path() / "a.dir"));
+    const ContentsNodeTag* jing = c.m_nodes[1];
+    const ContentsNodeTag* volume = c.m_nodes[3];
+    ASSERT_TRUE(c.Load(dir.Path() / "b.dir"));
+    ASSERT_EQ(c.m_nRecordCount, 6);
+    EXPECT_EQ(c.m_nodes[1], jing);
+    ASSERT_EQ(c.m_pRoot->children.size(), 2u);
+    EXPECT_EQ(c.m_pRoot->children[0].get(), jing);
+    EXPECT_EQ(c.m_pRoot->children[1]->name, u"集部");
+    EXPECT_EQ(c.FindPath({u"經部", u"論語", u"學而第一篇之上下左右"}), volume);
+    EXPECT_EQ(c.FindPath({u"集部", u"楚辭"}), c.m_nodes[5]);
+    EXPECT_EQ(c.m_nodes[5]->parent, c.m_nodes[4]);
+    EXPECT_EQ(volume->parent->parent, jing);
 }
 
 TEST(Contents, FirstRecordOfLevelTwoHasNoParent) {
@@ -247,22 +273,25 @@ TEST(Contents, ParentsEqualTheTreeWalk) {
         CContents c = LoadBytes(bytes);
         ASSERT_EQ(c.m_nRecordCount, 41);
 
-        // The walk, on a tree of its own.
+        // The walk, on a tree of its own: the nodes in a deque (they never
+        // move), each parent's links in a vector of its own.
         ContentsNodeTag root;
-        std::vector<ContentsNodeTag*> nodes;
-        std::vector<std::unique_ptr<ContentsNodeTag>> orphans;
+        std::deque<ContentsNodeTag> nodes;
+        std::map<const ContentsNodeTag*, std::vector<ContentsChild>> links;
         for (std::size_t i = 0; i < levels.size(); ++i) {
-            auto node = std::make_unique<ContentsNodeTag>();
-            node->level = levels[i];
-            node->docID = static_cast<std::int32_t>(i + 1);
-            ContentsNodeTag* parent = FindParentNode(&root, node.get());
-            node->parent = parent;
-            nodes.push_back(node.get());
-            if (parent) parent->children.push_back(std::move(node));
-            else orphans.push_back(std::move(node));
+            ContentsNodeTag& node = nodes.emplace_back();
+            node.level = levels[i];
+            node.docID = static_cast<std::int32_t>(i + 1);
+            ContentsNodeTag* parent = FindParentNode(&root, &node);
+            node.parent = parent;
+            if (parent) {
+                std::vector<ContentsChild>& children = links[parent];
+                children.emplace_back(&node);
+                parent->children = children;
+            }
         }
         for (std::size_t i = 0; i < levels.size(); ++i) {
-            const ContentsNodeTag* expected = nodes[i]->parent;
+            const ContentsNodeTag* expected = nodes[i].parent;
             const ContentsNodeTag* got = c.m_nodes[i + 1]->parent;
             ASSERT_EQ(got == nullptr, expected == nullptr) << trial << "/" << i;
             if (expected) {

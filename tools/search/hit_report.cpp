@@ -20,7 +20,8 @@ void PutGroupJson(PieceWriter& out, const HitGroup& g, int levels) {
     for (int level = 0; level < levels; ++level) {
         const ContentsNodeTag* entry = EntryAt(g, level);
         out.Put(kJsonKeys[level]);
-        out.Put(entry ? JsonString(ToUtf8(entry->name)) : std::string("null"));
+        if (entry) out.PutJsonString(entry->name);
+        else out.Put("null");
     }
     out.Put(",\"pages\":");
     out.PutNumber(g.pages);
@@ -32,7 +33,7 @@ void PutGroupJson(PieceWriter& out, const HitGroup& g, int levels) {
 // The names, pages and hits, tab-separated, and the newline.
 void PutGroupLine(PieceWriter& out, const HitGroup& g, int levels) {
     for (int level = 0; level < levels; ++level) {
-        if (const ContentsNodeTag* entry = EntryAt(g, level)) out.Put(ToUtf8(entry->name));
+        if (const ContentsNodeTag* entry = EntryAt(g, level)) out.PutUtf8(entry->name);
         out.Put("\t");
     }
     out.PutNumber(g.pages);
@@ -46,11 +47,11 @@ void PutGroupLine(PieceWriter& out, const HitGroup& g, int levels) {
 void WriteSnippetLines(PieceWriter& out, std::span<const HitSnippet> snippets, std::string_view indent) {
     for (const HitSnippet& s : snippets) {
         out.Put(indent);
-        out.Put(ToUtf8(s.left));
+        out.PutUtf8(s.left);
         out.Put("【");
-        out.Put(ToUtf8(s.hit));
+        out.PutUtf8(s.hit);
         out.Put("】");
-        out.Put(ToUtf8(s.right));
+        out.PutUtf8(s.right);
         out.Put("\n");
     }
 }
@@ -59,11 +60,11 @@ void WriteSnippetsJson(PieceWriter& out, std::span<const HitSnippet> snippets) {
     out.Put("[");
     for (std::size_t i = 0; i < snippets.size(); ++i) {
         out.Put(i == 0 ? "{\"left\":" : ",{\"left\":");
-        out.Put(JsonString(ToUtf8(snippets[i].left)));
+        out.PutJsonString(snippets[i].left);
         out.Put(",\"hit\":");
-        out.Put(JsonString(ToUtf8(snippets[i].hit)));
+        out.PutJsonString(snippets[i].hit);
         out.Put(",\"right\":");
-        out.Put(JsonString(ToUtf8(snippets[i].right)));
+        out.PutJsonString(snippets[i].right);
         out.Put("}");
     }
     out.Put("]");
@@ -74,7 +75,7 @@ void WriteGroups(PieceWriter& out, std::span<const HitGroup> groups, HitGrouping
     const int levels = static_cast<int>(by) + 1;
     if (format == OutputFormat::kJson) {
         out.Put("{\"keyword\":");
-        out.Put(JsonString(ToUtf8(keyword)));
+        out.PutJsonString(keyword);
         out.Put(",\"groups\":[");
     } else if (format == OutputFormat::kText) {
         for (int level = 0; level < levels; ++level) out.Put(kColumns[level]);

@@ -13,7 +13,7 @@ void JsonLinesResultSink::End(std::uint64_t pages, std::uint64_t hits) {
 
 void WriteJsonSummaryLine(PieceWriter& out, std::u16string_view keyword, std::uint64_t pages, std::uint64_t hits) {
     out.Put("{\"summary\":{\"keyword\":");
-    out.Put(JsonString(ToUtf8(keyword)));
+    out.PutJsonString(keyword);
     out.Put(",\"pages\":");
     out.PutNumber(pages);
     out.Put(",\"hits\":");

@@ -5,13 +5,13 @@
 namespace {
 
 // The members between the hits and the page number.
-std::string PlaceMembers(const NameForms& category, const NameForms& book, const NameForms& volume) {
-    return ",\"category\":" + category.json + ",\"book\":" + book.json + ",\"volume\":" + volume.json + ",\"number\":";
+std::string PlaceMembers(const std::string& category, const std::string& book, const std::string& volume) {
+    return ",\"category\":" + category + ",\"book\":" + book + ",\"volume\":" + volume + ",\"number\":";
 }
 
 }  // namespace
 
-JsonRowWriter::JsonRowWriter() : m_places(PlaceMembers) {}
+JsonRowWriter::JsonRowWriter() : m_places(NameForm::kJson, PlaceMembers) {}
 
 void JsonRowWriter::Write(PieceWriter& out, const SinkRow& row) {
     out.Put("{\"page\":");

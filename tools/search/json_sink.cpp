@@ -2,7 +2,7 @@
 
 void JsonResultSink::Begin(std::u16string_view keyword) {
     m_out.Put("{\"keyword\":");
-    m_out.Put(JsonString(ToUtf8(keyword)));
+    m_out.PutJsonString(keyword);
     m_out.Put(",\"pages\":[");
 }
 

@@ -1,6 +1,7 @@
 // vellumine-search: search a data set, or print one of its pages, in a
 // terminal or for a script.
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 
 #include "tools/search/search_command.h"
@@ -16,6 +17,14 @@ int main(int argc, char** argv) {
     SearchOptions options;
     options.language = LanguageFromEnvironment();
     const int parsed = ParseSearchOptions(argc, argv, &options, std::cout, std::cerr);
-    const int code = parsed >= 0 ? parsed : RunSearchCommand(options, std::cout, std::cerr);
-    return FinishOutput(std::cout, std::cerr, options.language, code);
+    // Never destroyed: the process ends right after the run.
+    auto* state = new SearchRunState;
+    const int code = parsed >= 0 ? parsed : RunSearchCommand(options, std::cout, std::cerr, *state);
+    const int status = FinishOutput(std::cout, std::cerr, options.language, code);
+    // Everything written has been flushed and checked (a failed write made
+    // `status` kExitWriteError). The data set's mappings, the contents and
+    // the result lists go back to the system with the process, without
+    // being freed one by one, and no destructor of a static object runs.
+    std::cerr.flush();
+    std::_Exit(status);
 }

@@ -15,6 +15,10 @@ std::string ToUtf8(std::u16string_view text);
 // `utf8` as a JSON string, quotes included; invalid bytes become U+FFFD.
 std::string JsonString(const std::string& utf8);
 
+// UTF-16 `text` as a JSON string, quotes included: JsonString(ToUtf8(text)),
+// appended to `out` without the copies in between.
+void AppendJsonString(std::string& out, std::u16string_view text);
+
 // Output written in pieces of about kRoom bytes: one buffer for the whole
 // of a large result would be megabytes of fresh memory to fault in and copy
 // as it grows. Texts and numbers go straight into the piece.
@@ -39,6 +43,10 @@ public:
         if (kRoom - m_used < 24) Flush();
         m_used = static_cast<std::size_t>(std::to_chars(m_piece + m_used, m_piece + kRoom, value).ptr - m_piece);
     }
+    // `text` as ToUtf8 writes it.
+    void PutUtf8(std::u16string_view text);
+    // `text` as AppendJsonString writes it.
+    void PutJsonString(std::u16string_view text);
     void Flush() {
         if (m_used > 0) m_out.write(m_piece, static_cast<std::streamsize>(m_used));
         m_used = 0;

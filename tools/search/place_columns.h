@@ -1,5 +1,5 @@
-// The names of a row's place in the forms vellumine-search writes them,
-// each converted once: a result of many pages repeats few names, and a row
+// The names of a row's place in the one form a sink writes them, each
+// converted once: a result of many pages repeats few names, and a row
 // mostly repeats the place of the one before.
 #pragma once
 
@@ -8,35 +8,33 @@
 
 #include "search/result_rows.h"
 
-// The output forms of one name.
-struct NameForms {
-    std::string text;  // UTF-8
-    std::string json;  // a JSON string, or null for no name
+// How a sink writes a name.
+enum class NameForm {
+    kText,  // UTF-8; empty for no name
+    kJson,  // a JSON string; null for no name
 };
 
 // The text a sink writes for a row's place, made by `compose` from the
-// forms of its category, book and volume names (an empty name where an
-// entry is null), and made again only when the place differs from the last
-// row's. The entries must stay alive while this is in use.
+// category, book and volume names in the sink's form, and made again only
+// when the place differs from the last row's. The entries must stay alive
+// while this is in use.
 class PlaceColumns {
 public:
-    using Compose = std::string (*)(const NameForms& category, const NameForms& book, const NameForms& volume);
-    explicit PlaceColumns(Compose compose) : m_compose(compose) {}
+    using Compose = std::string (*)(const std::string& category, const std::string& book, const std::string& volume);
+    PlaceColumns(NameForm form, Compose compose) : m_form(form), m_compose(compose) {}
 
     const std::string& Of(const ResultPlace& place);
 
 private:
-    // One column's forms, by entry: the last entry is checked before the
-    // shared table.
-    struct Column {
-        const ContentsNodeTag* node = nullptr;
-        const NameForms* forms = nullptr;
-    };
-    const NameForms& FormsOf(Column& column, const ContentsNodeTag* node);
+    // The name of `node` (null: none) in the sink's form.
+    const std::string& NameOf(const ContentsNodeTag* node);
 
+    NameForm m_form;
     Compose m_compose;
-    std::unordered_map<std::u16string, NameForms> m_names;
-    Column m_columns[3];
+    // By entry: many entries share a name (卷一 in every book), but looking
+    // an entry up is cheaper than hashing its name, and a search meets
+    // each of its entries once per run of pages.
+    std::unordered_map<const ContentsNodeTag*, std::string> m_names;
     bool m_haveLast = false;
     ResultPlace m_last;
     std::string m_text;

@@ -1,7 +1,9 @@
 #include "tools/search/search_command.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <span>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -79,8 +81,8 @@ int ShowHitsInContext(CIndex& index, std::int32_t page, const SearchOptions& opt
 // The page as stored (or, with --highlight, the result page) on its own, or
 // in JSON as {"page":N,"html":…} with "anchors":K after "page" when
 // highlighted; JSON Lines writes the same object, which is one line.
-int RunShow(const SearchOptions& options, std::ostream& out, std::ostream& err) {
-    CIndex index;
+int RunShow(const SearchOptions& options, std::ostream& out, std::ostream& err, SearchRunState& state) {
+    CIndex& index = state.index;
     if (!OpenDataSet(index, options, err)) return kExitNoData;
     long long page = *options.showPage;
     if (page < 0 || page >= static_cast<long long>(index.GetPageCount())) {
@@ -142,29 +144,65 @@ std::unique_ptr<ResultSink> MakeResultSink(OutputFormat format, bool summaryInTe
     return std::make_unique<TextResultSink>(writer, summaryInText);
 }
 
-// The rows of `results` (searched in `index`) into `sink`, which writes to
-// `writer`; stops after the first row the output did not take. Returns
-// whether every row and the end were handed to the writer.
-bool WriteResultRows(const SearchResults& results, CIndex& index, const SearchOptions& options, ResultSink& sink,
-                     PieceWriter& writer) {
-    sink.Begin(results.keyword);
+// Pages and hits of the rows written.
+struct RowTotals {
+    std::uint64_t pages = 0;
+    std::uint64_t hits = 0;
+};
+
+// Runs the search of `request` on `index` as RunKeywordSearch does, leaving
+// its result lists in the index to be listed; returns the keyword as the
+// engine left it (U+3000 between the words), which the result pages are
+// marked by.
+std::u16string SearchIndex(CIndex& index, const SearchRequest& request) {
+    std::u16string keyword = request.Keyword();
+    if (request.Mode() == MatchMode::kOr) index.SearchOr(keyword, request.Variants());
+    else index.SearchAnd(keyword, request.Variants());
+    return keyword;
+}
+
+// Rows are collected, placed and written a slice of the result lists at a
+// time: the rows of a whole large result would be megabytes of memory
+// written once and read once, while a slice stays in the cache. Each slice
+// looks its categories' volumes up again, a few microseconds.
+constexpr std::size_t kRowsPerSlice = 32768;
+
+// The rows of the result lists that `index` holds after searching for
+// `keyword`, inside `range` (every page when null) and placed in
+// `contents`, into `sink`, which writes to `writer`; stops after the first
+// row the output did not take. Returns whether every row and the end were
+// handed to the writer; `totals` counts the rows handed to it.
+bool WriteResultRows(CIndex& index, const std::u16string& keyword, const CContents& contents,
+                     const ContentsNodeTag* range, const SearchOptions& options, ResultSink& sink,
+                     PieceWriter& writer, RowTotals& totals) {
+    sink.Begin(keyword);
+    const std::span<const std::uint32_t> pages = index.GetResultPages();
+    const std::span<const std::uint32_t> counts = index.GetResultCounts();
+    const std::size_t listed = std::min(pages.size(), counts.size());
+    ResultRows slice;
     std::vector<HitSnippet> snippets;
-    for (const ResultRow& row : results.rows) {
-        SinkRow line;
-        line.page = row.page;
-        line.hits = row.hits;
-        line.place = row.place;
-        if (row.place.volume) line.number = PageNumberIn(row.page, *row.place.volume);
-        if (options.context) {
-            // The hits of the row, in the result page's order.
-            snippets = GetHitsInContext(index, static_cast<std::int32_t>(row.page), results.keyword,
-                                        options.part, options.variants, *options.context);
-            line.snippets = &snippets;
+    for (std::size_t first = 0; first < listed; first += kRowsPerSlice) {
+        const std::size_t n = std::min(kRowsPerSlice, listed - first);
+        CollectResults(pages.subspan(first, n), counts.subspan(first, n), &contents, range, RowOrder::kAsFound, slice);
+        for (const ResultRow& row : slice) {
+            SinkRow line;
+            line.page = row.page;
+            line.hits = row.hits;
+            line.place = row.place;
+            if (row.place.volume) line.number = PageNumberIn(row.page, *row.place.volume);
+            if (options.context) {
+                // The hits of the row, in the result page's order.
+                snippets = GetHitsInContext(index, static_cast<std::int32_t>(row.page), keyword, options.part,
+                                            options.variants, *options.context);
+                line.snippets = &snippets;
+            }
+            sink.Row(line);
+            ++totals.pages;
+            totals.hits += row.hits;
+            if (!writer.Good()) return false;
         }
-        sink.Row(line);
-        if (!writer.Good()) return false;
     }
-    sink.End(results.rows.size(), static_cast<std::uint64_t>(results.totalHits));
+    sink.End(totals.pages, totals.hits);
     return true;
 }
 
@@ -172,17 +210,17 @@ bool WriteResultRows(const SearchResults& results, CIndex& index, const SearchOp
 // anything. In text the totals sentence goes to `err` once the whole output
 // has gone out, unless --summary put it at the end of the output; JSON
 // holds its totals itself.
-int FinishSearch(const SearchResults& results, const SearchOptions& options, bool whole, PieceWriter& writer,
+int FinishSearch(const RowTotals& totals, const SearchOptions& options, bool whole, PieceWriter& writer,
                  std::ostream& out, std::ostream& err) {
     writer.Flush();
     out.flush();
     if (whole && out && options.format == OutputFormat::kText && !options.summaryInOutput)
-        err << ResultSummaryUtf8(results.rows.size(), static_cast<std::uint64_t>(results.totalHits)) << "\n";
+        err << ResultSummaryUtf8(totals.pages, totals.hits) << "\n";
     // A failed write: FinishOutput reports it.
-    return results.rows.empty() ? kExitNotFound : kExitOk;
+    return totals.pages == 0 ? kExitNotFound : kExitOk;
 }
 
-int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err) {
+int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err, SearchRunState& state) {
     // Read as the desktop's form reads its box: ideographic spaces separate
     // words too.
     const SearchRequest request(platform::Utf8ToU16(options.keyword), options.orMode ? MatchMode::kOr : MatchMode::kAnd,
@@ -192,9 +230,9 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
         return kExitUsage;
     }
 
-    CIndex index;
+    CIndex& index = state.index;
     if (!OpenDataSet(index, options, err)) return kExitNoData;
-    CContents contents;
+    CContents& contents = state.contents;
     // The open set's own contents file, of the same build as its pages.
     if (contents.Load(index.ContentsFile(), index.GetPageCount()) && contents.Damage().Any())
         Complain(err, options, SearchMessage::kContentsDamaged, {ToUtf8(DescribeContentsDamage(contents.Damage()))});
@@ -207,23 +245,26 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
         }
     }
 
-    const SearchResults results = RunKeywordSearch(index, request, &contents, range, RowOrder::kAsFound);
-    PieceWriter writer(out);
+    // On the heap, not the stack: the piece is 64 KB of fresh memory.
+    const auto writer = std::make_unique<PieceWriter>(out);
     if (options.by) {
-        WriteGroups(writer, GroupResultRows(results.rows, contents, *options.by, options.order), *options.by,
-                    options.format, results.keyword, results.rows.size(), static_cast<std::uint64_t>(results.totalHits),
-                    options.summaryInOutput);
-        return FinishSearch(results, options, true, writer, out, err);
+        const SearchResults results = RunKeywordSearch(index, request, &contents, range, RowOrder::kAsFound);
+        const RowTotals totals{results.rows.size(), static_cast<std::uint64_t>(results.totalHits)};
+        WriteGroups(*writer, GroupResultRows(results.rows, contents, *options.by, options.order), *options.by,
+                    options.format, results.keyword, totals.pages, totals.hits, options.summaryInOutput);
+        return FinishSearch(totals, options, true, *writer, out, err);
     }
 
-    const std::unique_ptr<ResultSink> sink = MakeResultSink(options.format, options.summaryInOutput, writer);
-    const bool whole = WriteResultRows(results, index, options, *sink, writer);
-    return FinishSearch(results, options, whole, writer, out, err);
+    const std::u16string keyword = SearchIndex(index, request);
+    const std::unique_ptr<ResultSink> sink = MakeResultSink(options.format, options.summaryInOutput, *writer);
+    RowTotals totals;
+    const bool whole = WriteResultRows(index, keyword, contents, range, options, *sink, *writer, totals);
+    return FinishSearch(totals, options, whole, *writer, out, err);
 }
 
 }  // namespace
 
-int RunSearchCommand(const SearchOptions& options, std::ostream& out, std::ostream& err) {
+int RunSearchCommand(const SearchOptions& options, std::ostream& out, std::ostream& err, SearchRunState& state) {
     // A keyword that is not UTF-8 (a terminal in another encoding) would be
     // searched as U+FFFD and find nothing, as if the texts lacked the word.
     const struct {
@@ -240,7 +281,12 @@ int RunSearchCommand(const SearchOptions& options, std::ostream& out, std::ostre
             return kExitUsage;
         }
     }
-    return options.showPage ? RunShow(options, out, err) : RunSearch(options, out, err);
+    return options.showPage ? RunShow(options, out, err, state) : RunSearch(options, out, err, state);
+}
+
+int RunSearchCommand(const SearchOptions& options, std::ostream& out, std::ostream& err) {
+    SearchRunState state;
+    return RunSearchCommand(options, out, err, state);
 }
 
 int FinishOutput(std::ostream& out, std::ostream& err, Language language, int code) {

@@ -4,6 +4,8 @@
 
 #include <iosfwd>
 
+#include "search/contents.h"
+#include "search/index.h"
 #include "tools/command_line/messages.h"
 
 #include "tools/search/search_options.h"
@@ -16,6 +18,18 @@
 // --summary asked for it on `out`. A search stops writing rows once `out`
 // has failed; FinishOutput then tells.
 int RunSearchCommand(const SearchOptions& options, std::ostream& out, std::ostream& err);
+
+// What a run holds while it works: the data set and its contents, with the
+// search's result lists.
+struct SearchRunState {
+    CIndex index;
+    CContents contents;
+};
+
+// The same, holding what it opens in `state`. A program that ends after the
+// run can leave `state` to the system, which takes the memory and the
+// mappings back at once, faster than destroying them piece by piece.
+int RunSearchCommand(const SearchOptions& options, std::ostream& out, std::ostream& err, SearchRunState& state);
 
 // Flushes `out`; returns `code` if everything written to it went out, or
 // else says so on `err` and returns kExitWriteError in place of kExitOk or

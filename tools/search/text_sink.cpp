@@ -6,13 +6,13 @@
 namespace {
 
 // The columns between the hits and the page number.
-std::string PlaceText(const NameForms& category, const NameForms& book, const NameForms& volume) {
-    return "\t" + category.text + "\t" + book.text + "\t" + volume.text + "\t";
+std::string PlaceText(const std::string& category, const std::string& book, const std::string& volume) {
+    return "\t" + category + "\t" + book + "\t" + volume + "\t";
 }
 
 }  // namespace
 
-TextResultSink::TextResultSink(PieceWriter& out, bool summary) : m_out(out), m_places(PlaceText), m_summary(summary) {}
+TextResultSink::TextResultSink(PieceWriter& out, bool summary) : m_out(out), m_places(NameForm::kText, PlaceText), m_summary(summary) {}
 
 void TextResultSink::Begin(std::u16string_view /*keyword*/) { m_out.Put("頁索引\t箇所\t類別\t書名\t巻\t頁\n"); }
 

@@ -1,4 +1,5 @@
 vellumine_test(search_command_tests
+  tools/search/output_writer_test.cpp
   tools/search/search_command_test.cpp
   search/mini_data_set.cpp
 )

@@ -1,0 +1,82 @@
+#include "tools/search/output_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+namespace {
+
+// What the writer puts for `text`: PutUtf8 and PutJsonString through a
+// piece.
+std::string Written(std::u16string_view text, bool json) {
+    std::ostringstream out;
+    {
+        PieceWriter writer(out);
+        if (json) writer.PutJsonString(text);
+        else writer.PutUtf8(text);
+    }
+    return out.str();
+}
+
+// The direct JSON form of a UTF-16 text equals the one made through the
+// JSON library (JsonString of ToUtf8), escapes, surrogates and all.
+void ExpectSameJson(std::u16string_view text) {
+    const std::string expected = JsonString(ToUtf8(text));
+    std::string appended = "x";
+    AppendJsonString(appended, text);
+    EXPECT_EQ(appended, "x" + expected);
+    EXPECT_EQ(Written(text, true), expected);
+    EXPECT_EQ(Written(text, false), ToUtf8(text));
+}
+
+TEST(OutputWriter, JsonStringsAsTheLibraryWritesThem) {
+    const std::u16string cases[] = {
+        u"",
+        u"明月",
+        u"a\"b\\c/d",
+        u"\b\f\n\r\t",
+        std::u16string(u"\0\x01\x1F\x7F\x80 end", 9),
+        u"\u2028\u2029\uFEFF\uFFFD",
+        u"\U00020000\U0010FFFF",                // pairs
+        std::u16string(1, u'\xD800') + u"x",    // a high surrogate alone
+        u"x" + std::u16string(1, u'\xDC00'),    // a low surrogate alone
+        u"明" + std::u16string(1, u'\xD83D'),  // a high surrogate cut off at the end
+        std::u16string(1, u'\xDFFF') + std::u16string(1, u'\xD800') + u"\"",
+    };
+    for (const std::u16string& text : cases) {
+        SCOPED_TRACE(testing::PrintToString(ToUtf8(text)));
+        ExpectSameJson(text);
+    }
+}
+
+// Random texts over units that matter to either form: controls, the JSON
+// specials, ASCII, CJK, both halves of surrogate pairs.
+TEST(OutputWriter, RandomTextsAsTheLibraryWritesThem) {
+    const char16_t units[] = {0x00, 0x09, 0x0A, 0x1F, 0x20, u'"', u'\\', u'/', 0x7F, 0x80, 0x7FF, 0x800,
+                              0x6708, 0xD7FF, 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xFFFF};
+    std::mt19937 rng(5);
+    for (int trial = 0; trial < 3000; ++trial) {
+        std::u16string text;
+        const std::size_t length = rng() % 12;
+        for (std::size_t i = 0; i < length; ++i) text.push_back(units[rng() % std::size(units)]);
+        SCOPED_TRACE(trial);
+        ExpectSameJson(text);
+    }
+}
+
+// A text longer than a piece goes out whole, after what came before it.
+TEST(OutputWriter, LongTextsPassThePiece) {
+    const std::u16string longText(100000, u'月');
+    std::ostringstream out;
+    {
+        PieceWriter writer(out);
+        writer.Put("[");
+        writer.PutUtf8(longText);
+        writer.PutJsonString(longText);
+        writer.Put("]");
+    }
+    EXPECT_EQ(out.str(), "[" + ToUtf8(longText) + JsonString(ToUtf8(longText)) + "]");
+}
+
+}  // namespace
