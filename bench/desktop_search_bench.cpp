@@ -13,6 +13,8 @@
 //            collection: every row ordered and placed
 //   list_page  list page 1, the middle one and the last one picked out,
 //            ordered and named (PageOrderedRows::Slice, NameRows)
+//   all_rows every row in order, as the distribution report reads them
+//            (PageOrderedRows::AllRows)
 //   format   the four column texts of list page 1 (category, book, volume,
 //            page number in decimal) as UTF-8
 //   compose  GetHitPage of the first row's page (full text, variants)
@@ -205,6 +207,14 @@ void ListPage(benchmark::State& state, std::u16string keyword) {
     state.counters["pages"] = static_cast<double>(searched.rows.size());
 }
 
+void AllRows(benchmark::State& state, std::u16string keyword) {
+    DataSet& d = Data();
+    const OrderedSearchResults searched = SearchOnce(d, keyword, nullptr);
+    ResultRows rows;
+    Measure(state, [&] { searched.rows.AllRows(rows); });
+    state.counters["pages"] = static_cast<double>(rows.size());
+}
+
 void Format(benchmark::State& state, std::u16string keyword) {
     DataSet& d = Data();
     const OrderedSearchResults searched = SearchOnce(d, keyword, nullptr);
@@ -304,6 +314,7 @@ int main(int argc, char** argv) {
                   {"collect_top", CollectTop},
                   {"collect_sorted", CollectSorted},
                   {"list_page", ListPage},
+                  {"all_rows", AllRows},
                   {"format", Format},
                   {"compose", Compose},
                   {"path_warm", PathWarm},

@@ -144,6 +144,9 @@ void PageOrderedRows::Reserve(std::size_t rows) {
         entries = std::max(entries, platform::kLargeArrayBytes / sizeof(std::uint32_t));
     if (m_columns.size() < entries) m_columns.resize(entries);
     m_stride = rows;
+    // A run per row at most: the runs' memory, taken at once, is not copied
+    // as they grow, and a large one is touched only as far as it is used.
+    m_runs.reserve(rows);
 }
 
 void PageOrderedRows::AddRun(std::size_t first, const ResultPlace& place) {

@@ -92,7 +92,7 @@ private:
     platform::LargeVector<std::uint32_t> m_columns;
     std::size_t m_stride = 0;
     std::size_t m_size = 0;
-    std::vector<Run> m_runs;
+    platform::LargeVector<Run> m_runs;
     // The smallest key, and for each key from it the number of rows with a
     // smaller key (the last entry: every row).
     std::uint32_t m_least = 0;
