@@ -6,12 +6,19 @@
 //   contents CContents::Load of the data set's contents file, clamped to
 //            its pages (the panel loads it beside the data set)
 //   search   SearchAnd with variants
-//   collect  CollectResults over the whole collection (range null), and
-//            over the top-level entry holding the most pages
+//   collect  the rows as the desktop keeps them (PageOrderedRows::Collect)
+//            over the whole collection (range null), and over the top-level
+//            entry holding the most pages
+//   collect_sorted  CollectResults in page-number order over the whole
+//            collection: every row ordered and placed
+//   list_page  list page 1, the middle one and the last one picked out,
+//            ordered and named (PageOrderedRows::Slice, NameRows)
+//   all_rows every row in order, as the distribution report reads them
+//            (PageOrderedRows::AllRows)
 //   format   the four column texts of list page 1 (category, book, volume,
 //            page number in decimal) as UTF-8
 //   compose  GetHitPage of the first row's page (full text, variants)
-//   path_warm   search, collect and order the rows, name list page 1 (100
+//   path_warm   search, collect the rows, order and name list page 1 (100
 //               rows), compose the first result page: on the open data set
 //               whose pages earlier iterations touched, the rows' memory
 //               reused, as for every search after the first
@@ -97,15 +104,10 @@ void Measure(benchmark::State& state, Body body) {
 }
 
 // The keyword as the search leaves it (U+3000 between words), and its rows.
-struct Searched {
-    std::u16string keyword;
-    ResultRows rows;
-};
-
-Searched SearchOnce(DataSet& d, const std::u16string& keyword, const ContentsNodeTag* range) {
-    SearchResults results = RunKeywordSearch(d.index, {keyword, MatchMode::kAnd, true}, &d.contents, range,
-                                             RowOrder::kByPageNumber);
-    return {results.keyword, std::move(results.rows)};
+OrderedSearchResults SearchOnce(DataSet& d, const std::u16string& keyword, const ContentsNodeTag* range) {
+    OrderedSearchResults results;
+    RunKeywordSearch(d.index, {keyword, MatchMode::kAnd, true}, &d.contents, range, results);
+    return results;
 }
 
 std::string ToUtf8(std::u16string_view text) {
@@ -115,9 +117,9 @@ std::string ToUtf8(std::u16string_view text) {
 }
 
 // The column texts of list page 1, as the list control gets them.
-std::vector<std::string> FormatListPage(const ResultRows& rows) {
+std::vector<std::string> FormatListPage(const PageOrderedRows& rows) {
     std::vector<std::string> cells;
-    for (const SearchNodeTag& row : NameRows(ListPageRows(rows, 1))) {
+    for (const SearchNodeTag& row : NameRows(rows.Slice(0, kRowsPerListPage))) {
         cells.push_back(ToUtf8(row.category));
         cells.push_back(ToUtf8(row.bookName));
         cells.push_back(ToUtf8(row.volumeName));
@@ -127,10 +129,11 @@ std::vector<std::string> FormatListPage(const ResultRows& rows) {
     return cells;
 }
 
-int ComposeFirst(DataSet& d, const std::u16string& keyword, const ResultRows& rows) {
+int ComposeFirst(DataSet& d, const std::u16string& keyword, const PageOrderedRows& rows) {
     if (rows.empty()) return 0;
     std::vector<std::uint8_t> page;
-    int anchors = d.index.GetHitPage(static_cast<std::int32_t>(rows.front().page), page, keyword, ScopeOf(TextPart::kFullText), true);
+    int anchors = d.index.GetHitPage(static_cast<std::int32_t>(rows.Slice(0, 1).front().page), page, keyword,
+                                     ScopeOf(TextPart::kFullText), true);
     benchmark::DoNotOptimize(page.data());
     return anchors;
 }
@@ -169,10 +172,9 @@ void Collect(benchmark::State& state, std::u16string keyword, bool largestTop) {
     d.index.SearchAnd(keyword, true);
     const ContentsNodeTag* range = largestTop ? d.largestTop : nullptr;
     std::size_t rows = 0;
+    PageOrderedRows collected;
     Measure(state, [&] {
-        ResultRows collected;
-        CollectResults(d.index.GetResultPages(), d.index.GetResultCounts(), &d.contents, range,
-                       RowOrder::kByPageNumber, collected);
+        collected.Collect(d.index.GetResultPages(), d.index.GetResultCounts(), &d.contents, range);
         rows = collected.size();
     });
     state.counters["pages"] = static_cast<double>(rows);
@@ -181,31 +183,62 @@ void Collect(benchmark::State& state, std::u16string keyword, bool largestTop) {
 void CollectAll(benchmark::State& state, std::u16string keyword) { Collect(state, keyword, false); }
 void CollectTop(benchmark::State& state, std::u16string keyword) { Collect(state, keyword, true); }
 
+void CollectSorted(benchmark::State& state, std::u16string keyword) {
+    DataSet& d = Data();
+    d.index.SearchAnd(keyword, true);
+    std::size_t rows = 0;
+    ResultRows collected;
+    Measure(state, [&] {
+        CollectResults(d.index.GetResultPages(), d.index.GetResultCounts(), &d.contents, nullptr,
+                       RowOrder::kByPageNumber, collected);
+        rows = collected.size();
+    });
+    state.counters["pages"] = static_cast<double>(rows);
+}
+
+void ListPage(benchmark::State& state, std::u16string keyword) {
+    DataSet& d = Data();
+    const OrderedSearchResults searched = SearchOnce(d, keyword, nullptr);
+    const std::size_t pages = static_cast<std::size_t>(ListPageCount(searched.rows.size()));
+    Measure(state, [&] {
+        for (std::size_t page : {std::size_t{0}, pages / 2, pages ? pages - 1 : 0})
+            benchmark::DoNotOptimize(NameRows(searched.rows.Slice(page * kRowsPerListPage, kRowsPerListPage)).data());
+    });
+    state.counters["pages"] = static_cast<double>(searched.rows.size());
+}
+
+void AllRows(benchmark::State& state, std::u16string keyword) {
+    DataSet& d = Data();
+    const OrderedSearchResults searched = SearchOnce(d, keyword, nullptr);
+    ResultRows rows;
+    Measure(state, [&] { searched.rows.AllRows(rows); });
+    state.counters["pages"] = static_cast<double>(rows.size());
+}
+
 void Format(benchmark::State& state, std::u16string keyword) {
     DataSet& d = Data();
-    Searched searched = SearchOnce(d, keyword, nullptr);
+    const OrderedSearchResults searched = SearchOnce(d, keyword, nullptr);
     Measure(state, [&] { benchmark::DoNotOptimize(FormatListPage(searched.rows).data()); });
     state.counters["pages"] = static_cast<double>(searched.rows.size());
 }
 
 void Compose(benchmark::State& state, std::u16string keyword) {
     DataSet& d = Data();
-    Searched searched = SearchOnce(d, keyword, nullptr);
+    const OrderedSearchResults searched = SearchOnce(d, keyword, nullptr);
     int anchors = 0;
     Measure(state, [&] { anchors = ComposeFirst(d, searched.keyword, searched.rows); });
     state.counters["anchors"] = anchors;
 }
 
-// The desktop path after Enter: search, collect and order, name list page 1,
+// The desktop path after Enter: search, collect, order and name list page 1,
 // compose the first row's page. Returns the rows.
-std::size_t RunPath(CIndex& index, DataSet& d, const std::u16string& keyword, SearchResults& results) {
-    RunKeywordSearch(index, {keyword, MatchMode::kAnd, true}, &d.contents, nullptr, RowOrder::kByPageNumber,
-                     results);
+std::size_t RunPath(CIndex& index, DataSet& d, const std::u16string& keyword, OrderedSearchResults& results) {
+    RunKeywordSearch(index, {keyword, MatchMode::kAnd, true}, &d.contents, nullptr, results);
     benchmark::DoNotOptimize(FormatListPage(results.rows).data());
     if (!results.rows.empty()) {
         std::vector<std::uint8_t> page;
-        index.GetHitPage(static_cast<std::int32_t>(results.rows.front().page), page, results.keyword, ScopeOf(TextPart::kFullText),
-                         true);
+        index.GetHitPage(static_cast<std::int32_t>(results.rows.Slice(0, 1).front().page), page, results.keyword,
+                         ScopeOf(TextPart::kFullText), true);
         benchmark::DoNotOptimize(page.data());
     }
     return results.rows.size();
@@ -213,7 +246,7 @@ std::size_t RunPath(CIndex& index, DataSet& d, const std::u16string& keyword, Se
 
 void PathWarm(benchmark::State& state, std::u16string keyword) {
     DataSet& d = Data();
-    SearchResults results;
+    OrderedSearchResults results;
     RunPath(d.index, d, keyword, results);
     std::size_t rows = 0;
     Measure(state, [&] { rows = RunPath(d.index, d, keyword, results); });
@@ -226,7 +259,7 @@ void PathFirst(benchmark::State& state, std::u16string keyword) {
     Measure(state, [&] {
         CIndex index;
         if (!OpenTextPart(index, d.folder, TextPart::kFullText)) state.SkipWithError("open failed");
-        SearchResults results;
+        OrderedSearchResults results;
         rows = RunPath(index, d, keyword, results);
     });
     state.counters["pages"] = static_cast<double>(rows);
@@ -245,7 +278,7 @@ void First(benchmark::State& state, std::u16string keyword) {
             state.counters[std::string(name) + "_flt"] = static_cast<double>(Faults::Now().minor - before.minor);
         };
         CIndex index;
-        SearchResults results;
+        OrderedSearchResults results;
         step("open", [&] {
             if (!OpenTextPart(index, d.folder, TextPart::kFullText)) state.SkipWithError("open failed");
         });
@@ -254,15 +287,14 @@ void First(benchmark::State& state, std::u16string keyword) {
             index.SearchAnd(results.keyword, true);
         });
         step("collect", [&] {
-            CollectResults(index.GetResultPages(), index.GetResultCounts(), &d.contents, nullptr,
-                           RowOrder::kByPageNumber, results.rows);
+            results.rows.Collect(index.GetResultPages(), index.GetResultCounts(), &d.contents, nullptr);
         });
         step("format", [&] { benchmark::DoNotOptimize(FormatListPage(results.rows).data()); });
         step("compose", [&] {
             if (results.rows.empty()) return;
             std::vector<std::uint8_t> page;
-            index.GetHitPage(static_cast<std::int32_t>(results.rows.front().page), page, results.keyword, ScopeOf(TextPart::kFullText),
-                             true);
+            index.GetHitPage(static_cast<std::int32_t>(results.rows.Slice(0, 1).front().page), page, results.keyword,
+                             ScopeOf(TextPart::kFullText), true);
             benchmark::DoNotOptimize(page.data());
         });
         state.counters["pages"] = static_cast<double>(results.rows.size());
@@ -275,14 +307,23 @@ int main(int argc, char** argv) {
     struct Stage {
         const char* name;
         void (*run)(benchmark::State&, std::u16string);
-    } stages[] = {{"open", Open},           {"contents", Contents},     {"search", Search},
-                  {"collect", CollectAll},   {"collect_top", CollectTop}, {"format", Format},
-                  {"compose", Compose},      {"path_warm", PathWarm},     {"path_first", PathFirst},
+    } stages[] = {{"open", Open},
+                  {"contents", Contents},
+                  {"search", Search},
+                  {"collect", CollectAll},
+                  {"collect_top", CollectTop},
+                  {"collect_sorted", CollectSorted},
+                  {"list_page", ListPage},
+                  {"all_rows", AllRows},
+                  {"format", Format},
+                  {"compose", Compose},
+                  {"path_warm", PathWarm},
+                  {"path_first", PathFirst},
                   {"first", First}};
     struct Keyword {
         const char* name;
         std::u16string text;
-    } keywords[] = {{"月", u"月"}, {"明月", u"明月"}};
+    } keywords[] = {{"月", u"月"}, {"明月", u"明月"}, {"春風", u"春風"}, {"山", u"山"}, {"長安", u"長安"}};
     for (const Keyword& keyword : keywords)
         for (const Stage& stage : stages) {
             auto* bench = benchmark::RegisterBenchmark((std::string(stage.name) + "/" + keyword.name).c_str(),

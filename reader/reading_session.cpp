@@ -155,8 +155,8 @@ bool CReadingSession::ShowResultPage(std::int32_t record) {
 }
 
 bool CReadingSession::ShowDistribution(GroupOrder order) {
-    const ResultRows& rows = m_paging.Rows();
-    if (rows.empty()) return false;
+    if (m_paging.Rows().empty()) return false;
+    const ResultRows rows = m_paging.Rows().AllRows();
     const HitDistribution distribution = DistributeHits(std::span<const ResultRow>(rows.data(), rows.size()), m_contents, order);
     const std::vector<std::uint8_t> page = ComposeDistributionPage(distribution, m_search.Keyword(), order);
     if (!m_files.Write(m_files.m_strDistributionFile, page)) return false;
@@ -164,13 +164,11 @@ bool CReadingSession::ShowDistribution(GroupOrder order) {
     return true;
 }
 
-const ResultRow* CReadingSession::FirstRowOfVolume(int slot) const {
-    if (slot <= 0 || static_cast<std::size_t>(slot) >= m_contents.m_nodes.size()) return nullptr;
+std::optional<ResultRow> CReadingSession::FirstRowOfVolume(int slot) const {
+    if (slot <= 0 || static_cast<std::size_t>(slot) >= m_contents.m_nodes.size()) return std::nullopt;
     const ContentsNodeTag* volume = m_contents.m_nodes[slot];
-    if (!volume) return nullptr;
-    for (const ResultRow& row : m_paging.Rows())
-        if (row.place.volume == volume) return &row;
-    return nullptr;
+    if (!volume) return std::nullopt;
+    return m_paging.Rows().FirstRowOfVolume(volume);
 }
 
 bool CReadingSession::FollowResultLink(const std::u16string& url) {
@@ -179,7 +177,7 @@ bool CReadingSession::FollowResultLink(const std::u16string& url) {
     if (!link) return true;
     if (link->kind == ResultLink::Kind::kOrder) {
         ShowDistribution(link->order);
-    } else if (const ResultRow* row = FirstRowOfVolume(link->slot)) {
+    } else if (const std::optional<ResultRow> row = FirstRowOfVolume(link->slot)) {
         ShowResultPage(static_cast<std::int32_t>(row->page));
     }
     return true;

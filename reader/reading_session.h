@@ -161,8 +161,9 @@ public:
     // an order's link the report in that order. A malformed link of ours,
     // or a volume without rows, does nothing.
     bool FollowResultLink(const std::u16string& url);
-    // The first result row in the volume of contents slot `slot`, or null.
-    const ResultRow* FirstRowOfVolume(int slot) const;
+    // The first result row (in the list's order) in the volume of contents
+    // slot `slot`; none when it has no row.
+    std::optional<ResultRow> FirstRowOfVolume(int slot) const;
     // Up to `maxHits` hits of result page `record` with `contextChars`
     // characters on either side, for the last search.
     std::vector<HitSnippet> HitsInContext(std::int32_t record, std::size_t contextChars, std::size_t maxHits);

@@ -21,20 +21,27 @@ std::optional<std::int32_t> ParseTypedPage(std::u16string_view text) {
     return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-void CResultPaging::SetResults(ResultRows rows) {
+void CResultPaging::SetResults(PageOrderedRows rows) {
     m_results = std::move(rows);
     m_nResultPageCount = ListPageCount(m_results.size());
     m_nCurResultPage = m_nResultPageCount > 0 ? 1 : 0;
 }
 
-ResultRows CResultPaging::TakeRows() {
-    ResultRows rows = std::move(m_results);
-    SetResults({});
+void CResultPaging::SetResults(std::span<const ResultRow> rows) {
+    PageOrderedRows given;
+    given.Assign(rows);
+    SetResults(std::move(given));
+}
+
+PageOrderedRows CResultPaging::TakeRows() {
+    PageOrderedRows rows = std::move(m_results);
+    SetResults(PageOrderedRows());
     return rows;
 }
 
 std::vector<SearchNodeTag> CResultPaging::VisibleRows() const {
-    return NameRows(ListPageRows(m_results, m_nCurResultPage));
+    if (m_nCurResultPage < 1) return {};
+    return NameRows(m_results.Slice(static_cast<std::size_t>(m_nCurResultPage - 1) * kRowsPerPage, kRowsPerPage));
 }
 
 PagingControls CResultPaging::Controls() const {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "search/page_ordered_rows.h"
 #include "search/result_rows.h"
 
 // What the paging row shows.
@@ -32,9 +33,12 @@ public:
     static constexpr int kRowsPerPage = 100;
 
     // Takes the rows of a new search: list page 1, or 0 without rows.
-    void SetResults(ResultRows rows);
+    void SetResults(PageOrderedRows rows);
+    // The same for rows already in the order to be shown.
+    void SetResults(std::span<const ResultRow> rows);
 
-    // The rows of the list page on display (at most 100), named.
+    // The rows of the list page on display (at most 100), named; only they
+    // are ordered and named (PageOrderedRows::Slice).
     std::vector<SearchNodeTag> VisibleRows() const;
     PagingControls Controls() const;
     bool HasPagingRow() const { return m_nResultPageCount > 0; }
@@ -52,15 +56,15 @@ public:
     TypedPage GoToTypedPage(std::u16string_view text);
 
     // The rows of the last search, and the list pages they fill.
-    const ResultRows& Rows() const { return m_results; }
+    const PageOrderedRows& Rows() const { return m_results; }
     int PageCount() const { return m_nResultPageCount; }
     // The list page on display, from 1 (0 without rows).
     int CurrentPage() const { return m_nCurResultPage; }
     // Gives the rows' memory to a new search, leaving no rows.
-    ResultRows TakeRows();
+    PageOrderedRows TakeRows();
 
 private:
-    ResultRows m_results;
+    PageOrderedRows m_results;
     int m_nResultPageCount = 0;
     int m_nCurResultPage = 0;
 };

@@ -90,14 +90,14 @@ SearchFormOutcome CSearchForm::RunSearch(const SearchFormInput& input, CIndex& i
     if (m_nScopeRecord < contents.m_nRecordCount)
         range = FindNodeByRecord(contents.m_pRoot.get(), contents.m_records[m_nScopeRecord]);
     // The rows of the last search give their memory to the new ones.
-    SearchResults results;
+    OrderedSearchResults results;
     results.rows = paging.TakeRows();
-    RunKeywordSearch(index, request, range ? nullptr : &contents, range, RowOrder::kByPageNumber, results);
+    RunKeywordSearch(index, request, range ? nullptr : &contents, range, results);
     outcome.accepted = results.accepted;
     outcome.keyword = request.Keyword();
     m_strKeyword = std::move(results.keyword);
     outcome.kind = SearchFormOutcome::Kind::kSearched;
-    outcome.summary = Summary(results.rows.size(), results.totalHits);
+    outcome.summary = Summary(results.rows.size(), results.rows.TotalHits());
     paging.SetResults(std::move(results.rows));
     return outcome;
 }

@@ -14,6 +14,7 @@
 
 #include "search/contents.h"
 #include "search/index.h"
+#include "search/page_ordered_rows.h"
 #include "search/result_rows.h"
 #include "store/text_part.h"
 
@@ -69,6 +70,14 @@ struct SearchResults {
     std::int64_t totalHits = 0;  // sum of the rows' hit counts
 };
 
+// A search as the desktop lists it: its rows in page-number order, ordered
+// and placed only as far as they are shown.
+struct OrderedSearchResults {
+    bool accepted = false;   // as in SearchResults
+    std::u16string keyword;  // as in SearchResults
+    PageOrderedRows rows;    // their hit total: rows.TotalHits()
+};
+
 // Opens `index` on the files of `part` in `folder` (base name "Index"). A
 // failure shows the data set's own message (NotifyUser) and leaves it closed.
 bool OpenTextPart(CIndex& index, const std::u16string& folder, TextPart part);
@@ -96,6 +105,12 @@ SearchResults RunKeywordSearch(CIndex& index, const SearchRequest& request, cons
 // memory for every large result.
 void RunKeywordSearch(CIndex& index, const SearchRequest& request, const CContents* contents,
                       const ContentsNodeTag* range, RowOrder order, SearchResults& results);
+
+// The same, the rows collected by PageOrderedRows::Collect into
+// `results.rows` (its memory used again), which then orders them by page
+// number as RowOrder::kByPageNumber does, as far as they are asked for.
+void RunKeywordSearch(CIndex& index, const SearchRequest& request, const CContents* contents,
+                      const ContentsNodeTag* range, OrderedSearchResults& results);
 
 // The number of list pages for `rows` rows: rows / 100 rounded up.
 int ListPageCount(std::size_t rows);

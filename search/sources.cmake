@@ -9,6 +9,8 @@ target_sources(vellumine_search PRIVATE
   search/index.cpp
   search/keyword_search.cpp
   search/notifier.cpp
+  search/page_ordered_rows.cpp
+  search/place_finder.cpp
   search/posting_cursor.cpp
   search/query_matcher.cpp
   search/result_links.cpp

@@ -335,8 +335,8 @@ TEST_F(SampleWindowTest, DistributionLinksOpenTheVolumesResultPage) {
     const std::u16string href = script(u"document.querySelector('a[href^=\"vellumine-result:volume/\"]').getAttribute('href')");
     const std::optional<ResultLink> link = ParseResultLink(href);
     ASSERT_TRUE(link) << ToWx(href).utf8_string();
-    const ResultRow* row = panel->Session().FirstRowOfVolume(link->slot);
-    ASSERT_NE(row, nullptr);
+    const std::optional<ResultRow> row = panel->Session().FirstRowOfVolume(link->slot);
+    ASSERT_TRUE(row.has_value());
 
     script(u"document.querySelector('a[href^=\"vellumine-result:volume/\"]').click(); 'clicked'");
     ASSERT_TRUE(guitest::PumpUntil(

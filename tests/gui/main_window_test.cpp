@@ -924,9 +924,9 @@ TEST_F(PanelSearchTest, DistributionPageAndItsLinksAndHitsInContextOnARow) {
     EXPECT_TRUE(browser->FollowLink(u"vellumine-result:volume/3"));
     guitest::Pump();
     EXPECT_EQ(browser->navigations.back(), platform::PathToU16(temp.Path() / "windows1.html") + u"#0000");
-    ASSERT_NE(panel->Session().FirstRowOfVolume(3), nullptr);
-    EXPECT_EQ(panel->Session().FirstRowOfVolume(3), &panel->Session().Paging().Rows()[0]);
-    EXPECT_EQ(panel->Session().FirstRowOfVolume(2), nullptr);  // a book, not a volume
+    ASSERT_TRUE(panel->Session().FirstRowOfVolume(3).has_value());
+    EXPECT_EQ(panel->Session().FirstRowOfVolume(3)->page, panel->Session().Paging().Rows().AllRows()[0].page);
+    EXPECT_FALSE(panel->Session().FirstRowOfVolume(2).has_value());  // a book, not a volume
     EXPECT_TRUE(browser->FollowLink(u"vellumine-result:order/contents"));
     guitest::Pump();
     EXPECT_EQ(browser->navigations.back(), report);

@@ -406,7 +406,7 @@ TEST_F(ReadingSessionTest, ARefusedKeywordSaysWhyOnceAndLeavesTheLastResultAsItW
     ASSERT_EQ(session->Search(accepted).kind, SearchFormOutcome::Kind::kSearched);
     auto pagesListed = [&] {
         std::vector<std::uint32_t> pages;
-        for (const ResultRow& row : session->Paging().Rows()) pages.push_back(row.page);
+        for (const ResultRow& row : session->Paging().Rows().AllRows()) pages.push_back(row.page);
         return pages;
     };
     const std::vector<std::uint32_t> listed = pagesListed();
@@ -495,7 +495,7 @@ TEST_F(ReadingSessionTest, SearchRangeNamesRowsAndOrdersThemByPageNumber) {
     session->ChooseContentsItem(1, u"経部", false);
     session->Search(input);
     std::vector<std::tuple<std::u16string, std::u16string, std::u16string, int>> shown;
-    for (const SearchNodeTag& row : NameRows(session->Paging().Rows()))
+    for (const SearchNodeTag& row : NameRows(session->Paging().Rows().AllRows()))
         shown.emplace_back(row.category, row.bookName, row.volumeName, row.pageNo);
     using T = std::tuple<std::u16string, std::u16string, std::u16string, int>;
     EXPECT_EQ(shown, (std::vector<T>{T{u"経部", u"論語", u"巻一", 1}, T{u"経部", u"論語", u"巻一", 2},
@@ -557,7 +557,7 @@ TEST(ResultPaging, ListPagesAndThePagingRow) {
         EXPECT_EQ(paging.Controls(), c.controls) << c.rows << " " << c.page;
     }
     CResultPaging none;
-    none.SetResults({});
+    none.SetResults(ResultRows{});
     EXPECT_EQ(none.PageCount(), 0);
     EXPECT_EQ(none.CurrentPage(), 0);
     EXPECT_FALSE(none.HasPagingRow());

@@ -7,6 +7,7 @@ vellumine_test(search_tests
   search/index_test.cpp
   search/keyword_search_test.cpp
   search/mini_data_set.cpp
+  search/page_ordered_rows_test.cpp
   search/posting_cursor_test.cpp
   search/query_matcher_test.cpp
   search/result_summary_test.cpp
