@@ -71,6 +71,7 @@ bool CIndex::Open(const std::u16string& folder, const std::u16string& baseName, 
     m_source.pageCount = m_fileList.m_nPageCount;
     m_nGeneration = generation;
     m_bOpen = true;
+    BeginDataSet();
     return true;
 }
 
@@ -190,7 +191,9 @@ bool CIndex::OpenIndexFiles(const CDataSetFiles& files, const std::u16string& in
                                        [](std::uint32_t block) { return block != postings::kNoList; });
         if (named) return fail(TooShort(postingsPath, m_postingFile.Size(), needed));
     }
-    m_source = PostingSource{m_postingFile.Data(), m_postingFile.Size(), m_pNextBlock.data(), m_nBlockCount, 0};
+    m_postingReader.Open(postingsPath);  // without it, lists are read where they lie in the mapping
+    m_source = PostingSource{m_postingFile.Data(), m_postingFile.Size(), m_pNextBlock.data(), m_nBlockCount, 0,
+                             m_postingReader.IsOpen() ? &m_postingReader : nullptr};
     return true;
 }
 
@@ -204,6 +207,7 @@ void CIndex::Close() {
     m_nBlockCount = 0;
     m_headerFile.Close();
     m_postingFile.Close();
+    m_postingReader.Close();
     m_source = PostingSource{};
     m_fileList.Close();
     m_bOpen = false;

@@ -103,6 +103,7 @@ public:
 
     CFileList m_fileList;
     platform::MappedFile m_postingFile;  // mapped view of the whole postings file
+    platform::ReadOnlyFile m_postingReader;  // the same file, read into the matcher's windows
     platform::MappedFile m_headerFile;   // mapped view of the whole header file
     // The header's tables, used where they lie in m_headerFile (or, on a host
     // that cannot, in m_convertedTables). Their sizes are fixed by Open:

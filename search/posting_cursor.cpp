@@ -20,8 +20,11 @@ const char* LastPostingDamage() { return g_lastDamage.load(); }
 void PostingCursor::Start(const PostingSource* source, std::uint32_t firstBlock,
                           std::uint32_t lastPage) {
     m_source = source;
+    m_firstBlock = firstBlock;
     m_block = firstBlock;
     m_offset = 0;
+    m_bytesBefore = 0;
+    m_pieceEnd = 0;
     m_page = 0;
     m_lastPage = lastPage;
     m_bytesLeft = 0;
@@ -39,8 +42,8 @@ void PostingCursor::Start(const PostingSource* source, std::uint32_t firstBlock,
     // blocks is a loop.
     m_blocksLeft = (source->postingSize + postings::kBlockSize - 1) / postings::kBlockSize - 1;
     m_blocksAllowed = m_blocksLeft;
-    EnterBlock();
-    if (lastPage >= source->pageCount) Fail("last page beyond the text store");
+    EnterPiece();
+    if (!m_ended && lastPage >= source->pageCount) Fail("last page beyond the text store");
 }
 
 bool PostingCursor::Fail(const char* what) {
@@ -54,32 +57,79 @@ bool PostingCursor::Fail(const char* what) {
     return false;
 }
 
-// Points m_data and m_limit at the current block: m_limit is how many of
-// its bytes exist (0 for a block outside the file, so that every read of it
-// fails).
-void PostingCursor::EnterBlock() {
-    std::uint64_t start = static_cast<std::uint64_t>(m_block) * postings::kBlockSize;
-    if (start >= m_source->postingSize) {
+namespace {
+// The most blocks one piece spans (1 GiB): offsets within a piece, plus an
+// entry's length, stay far inside 32 bits.
+constexpr std::uint32_t kMaxPieceBlocks = std::uint32_t{1} << 18;
+}  // namespace
+
+// Makes the piece that starts at m_block current, taking in every following
+// block the chain steps to next in the file: m_block ends as the piece's
+// last block. Each block taken in is one chain step, made with the checks
+// NextBlock makes, so the piece holds exactly the bytes the chain would
+// deliver block by block, and the chain goes on from its last block as it
+// would have; a step NextBlock would refuse, or one to a block with no byte
+// in the file, ends the piece and is left to NextBlock. m_limit is how many
+// of the piece's bytes exist (0 for a block outside the file, so that every
+// read of it fails). With a window the piece is no longer than the window
+// and is read into it; a failed read ends the list.
+void PostingCursor::EnterPiece() {
+    const PostingSource& source = *m_source;
+    const std::uint64_t start = static_cast<std::uint64_t>(m_block) * postings::kBlockSize;
+    if (start >= source.postingSize) {
         m_data = nullptr;
         m_limit = 0;
+        m_pieceEnd = postings::kBlockSize;
         return;
     }
-    m_data = m_source->postings + start;
-    std::uint64_t available = m_source->postingSize - start;
-    m_limit = available < postings::kBlockSize ? static_cast<std::uint32_t>(available) : postings::kBlockSize;
+    const bool reading = m_window && source.file;
+    const std::uint32_t maxBlocks = reading ? m_windowBytes / postings::kBlockSize : kMaxPieceBlocks;
+    std::uint32_t blocks = 1;
+    while (blocks < maxBlocks && m_blocksLeft > 0 && m_block < source.blockCount &&
+           source.nextBlock[m_block] == m_block + 1 &&
+           (static_cast<std::uint64_t>(m_block) + 1) * postings::kBlockSize < source.postingSize) {
+        --m_blocksLeft;
+        ++m_block;
+        ++blocks;
+    }
+    m_pieceEnd = blocks * postings::kBlockSize;
+    const std::uint64_t available = source.postingSize - start;
+    m_limit = available < m_pieceEnd ? static_cast<std::uint32_t>(available) : m_pieceEnd;
+    m_data = source.postings + start;
+    if (reading) {
+        m_data = m_window;
+        if (!source.file->ReadAt(start, m_window, m_limit)) Fail("postings file cannot be read");
+    }
 }
 
 bool PostingCursor::NextBlock() {
     if (m_block >= m_source->blockCount) return Fail("block outside the next-block table");
     if (m_blocksLeft == 0) return Fail("block chain loops");
     --m_blocksLeft;
+    m_bytesBefore += m_pieceEnd;
     m_block = m_source->nextBlock[m_block];
-    EnterBlock();
-    return true;
+    EnterPiece();
+    return !m_ended;
+}
+
+std::uint64_t PostingCursor::ChainBlocks() const {
+    if (!m_source) return 0;
+    const PostingSource& source = *m_source;
+    // The same bounds as the reads: no more steps than the file has blocks,
+    // none from a block outside the table.
+    if (static_cast<std::uint64_t>(m_firstBlock) * postings::kBlockSize >= source.postingSize) return 0;
+    std::uint64_t blocks = 1;
+    std::uint32_t block = m_firstBlock;
+    for (std::uint64_t steps = m_blocksAllowed; steps > 0 && block < source.blockCount; --steps) {
+        block = source.nextBlock[block];
+        if (block == postings::kNoList) break;
+        ++blocks;
+    }
+    return blocks;
 }
 
 bool PostingCursor::NextByte(std::uint8_t* byte) {
-    if (m_offset == postings::kBlockSize) {
+    if (m_offset == m_pieceEnd) {
         if (!NextBlock()) return false;
         m_offset = 0;
     }
@@ -148,7 +198,7 @@ bool PostingCursor::NextEntrySlow(PostingEntry* entry) {
     m_straddle.resize(m_bytesLeft);
     std::size_t got = 0;
     while (m_bytesLeft > 0) {
-        if (m_offset == postings::kBlockSize) {
+        if (m_offset == m_pieceEnd) {
             if (!NextBlock()) return false;
             m_offset = 0;
         }
@@ -185,14 +235,14 @@ bool PostingCursor::ReadPositionSlow(std::uint32_t* value) {
 
 bool PostingCursor::SkipPositions() {
     if (m_ended) return false;
-    // Arithmetic on the offset: whole blocks are passed through the chain
-    // without touching their bytes. An offset of exactly 4,096 is left for
-    // the next byte to resolve.
+    // Arithmetic on the offset: whole pieces are passed through the chain
+    // without touching their bytes. An offset at the piece's end is left
+    // for the next byte to resolve.
     std::uint64_t offset = static_cast<std::uint64_t>(m_offset) + m_bytesLeft;
     m_bytesLeft = 0;
-    while (offset > postings::kBlockSize) {
+    while (offset > m_pieceEnd) {
+        offset -= m_pieceEnd;
         if (!NextBlock()) return false;
-        offset -= postings::kBlockSize;
     }
     m_offset = static_cast<std::uint32_t>(offset);
     if (m_offset > m_limit) return Fail("skip past the postings file");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/coding.h"
+#include "platform/file.h"
 
 // The bytes a posting list is read from: the mapped postings file and the
 // next-block table. Both must outlive every cursor that uses them.
@@ -15,6 +16,9 @@ struct PostingSource {
     const std::uint32_t* nextBlock = nullptr;
     std::uint32_t blockCount = 0;  // entries of the next-block table
     std::uint32_t pageCount = 0;   // pages of the text store; every page index is below it
+    // The same file open for reading, for cursors that read their pieces
+    // into a window of their own (PostingCursor::SetWindow); may be null.
+    const platform::ReadOnlyFile* file = nullptr;
 };
 
 // The damage reason of a number that runs past its entry's position bytes.
@@ -35,6 +39,15 @@ struct PostingEntry {
 // its position list. A list is a byte stream over a chain of 4,096-byte
 // blocks; numbers and entries may straddle block boundaries.
 //
+// Where the chain runs through consecutive blocks of the file (the builder
+// lays every list out so), the cursor reads the run as one piece of memory:
+// the chain's steps inside it are checked once, when the cursor enters it,
+// and an entry straddles pieces only where the chain jumps. A list whose
+// blocks are scattered is read a block at a time, as the same stream. A
+// piece lies in the mapped file, or, with a window (SetWindow), is copied
+// into the window with one read of the file: a run longer than the window
+// is read a window at a time.
+//
 // Every read is bounded. On damage (a block outside the postings file or the
 // next-block table, a chain that visits more blocks than the file holds, a
 // page that does not increase, passes the list's last page or the store's
@@ -45,6 +58,17 @@ class PostingCursor {
 public:
     PostingCursor() = default;
 
+    // Reads the pieces of the lists started after this call into `window`
+    // (`bytes`, a multiple of 4,096, at least 4,096) with one read of the
+    // source's file each, where the source has one; null: reads them where
+    // they lie in the mapping. The window must outlive the cursor's reads;
+    // entries read from it stay valid as the cursor's contract says, and no
+    // longer. A read that fails ends the list as damaged.
+    void SetWindow(std::uint8_t* window, std::uint32_t bytes) {
+        m_window = window;
+        m_windowBytes = bytes;
+    }
+
     // Starts at byte 0 of `firstBlock`; the list ends with the entry of
     // `lastPage`. No entry is read yet: the current page index is 0.
     void Start(const PostingSource* source, std::uint32_t firstBlock, std::uint32_t lastPage);
@@ -52,6 +76,44 @@ public:
     // Reads the next page entry's header (page delta, position length).
     // False at damage, or when the list already delivered its last page.
     bool ReadPageEntry();
+
+    // The blocks of the list's chain from its first block: how long the
+    // list is, for reading the rarest lists first. Walks the next-block
+    // table only (4 bytes a block), as far as the chain goes in it, and at
+    // most as many steps as the cursor may take; 0 when the first block
+    // lies outside the file. Does not move the cursor.
+    std::uint64_t ChainBlocks() const;
+
+    // Moves on to the first entry whose page is `target` or later and
+    // reads it whole into `entry`, passing over the entries before it by
+    // their lengths (their positions undecoded). False at damage and at the
+    // end of the list, as NextEntry. The cursor must stand before such an
+    // entry: a caller keeps the entry it stands on and asks only for a
+    // later page.
+    bool SkipTo(std::uint32_t target, PostingEntry* entry) {
+        std::uint32_t offset = m_offset;
+        std::uint32_t page = m_page;
+        bool started = m_started;
+        for (;;) {
+            while (m_bytesLeft == 0 && StepInBlock(&offset, &page, entry, started)) {
+                started = true;
+                if (page >= target) {
+                    m_offset = offset;
+                    m_page = page;
+                    m_started = true;
+                    return true;
+                }
+            }
+            m_offset = offset;
+            m_page = page;
+            m_started = started;
+            if (!NextEntrySlow(entry)) return false;
+            if (entry->page >= target) return true;
+            offset = m_offset;
+            page = m_page;
+            started = true;
+        }
+    }
 
     // Reads the next page entry with its position bytes, which are passed
     // over: the entry-at-a-time form for matching, where most entries are
@@ -72,9 +134,10 @@ public:
     }
 
     // Reads up to `capacity` entries into `out`, in a loop that keeps its
-    // state in registers and leaves it only to cross a block,
+    // state in registers and leaves it only to cross a piece,
     // and returns how many: 0 at damage and at the end of the list. Stops
-    // early after an entry that straddles blocks, so that every entry
+    // early after an entry read by the careful path (one that straddles
+    // pieces, say), and with a window before it, so that every entry
     // returned keeps its position bytes valid until the next call.
     std::size_t ReadEntries(PostingEntry* out, std::size_t capacity) {
         std::uint32_t offset = m_offset;
@@ -87,6 +150,7 @@ public:
                 ++n;
                 continue;
             }
+            if (n > 0 && m_window && m_source->file) break;  // the next piece would overwrite these entries' bytes
             m_offset = offset;
             m_page = page;
             m_started = started;
@@ -167,47 +231,53 @@ public:
     // when it ended at its last page.
     const char* DamageReason() const { return m_damage; }
     // Bytes of the list passed so far (read or skipped), block ends included.
-    std::uint64_t BytesPassed() const {
-        return (m_blocksAllowed - m_blocksLeft) * 4096 + m_offset;
-    }
+    std::uint64_t BytesPassed() const { return m_bytesBefore + m_offset; }
 
 private:
     bool NextByte(std::uint8_t* byte);
     bool NextBlock();
-    void EnterBlock();
+    void EnterPiece();
     bool ReadNumber(std::uint32_t* value);
     bool Fail(const char* what);
     bool ReadPositionSlow(std::uint32_t* value);
     bool NextEntrySlow(PostingEntry* entry);
 
-    // One entry read from the current block at `*offset` after the page
-    // `*page`, when it has a one-byte page delta (< 0x80) that moves on (or
-    // starts the list: `started` false), stays within the list (a page
-    // never passes m_lastPage) and has its position bytes inside the block:
-    // nearly every entry of a real list. False, with nothing changed, for
-    // any other entry, which the slow path then reads with every check.
-    // After damage m_limit is 0, so this never reads on.
+    // One entry read from the current piece at `*offset` after the page
+    // `*page`, when it has a page delta of one or two bytes (< 16,384) that
+    // moves on (or starts the list: `started` false), stays within the list
+    // (a page never passes m_lastPage) and lies wholly inside the piece,
+    // with a byte to spare: nearly every entry of a real list. False, with
+    // nothing changed, for any other entry, which the slow path then reads
+    // with every check. After damage m_limit is 0, so this never reads on.
     bool StepInBlock(std::uint32_t* offset, std::uint32_t* page, PostingEntry* entry, bool started) const {
         const std::uint32_t at = *offset;
-        if (at + 5 > m_limit) return false;
+        if (at + 6 > m_limit) return false;
         const std::uint8_t* p = m_data + at;
-        const std::uint32_t delta = p[0];
-        const std::uint32_t length = coding::GetLE16(p + 1);
-        if (delta >= 0x80 || (delta == 0 && started) || delta > m_lastPage - *page || at + 3 + length > m_limit)
-            return false;
+        const std::uint32_t b0 = p[0];
+        if (b0 >= 0xC0) return false;
+        const std::uint32_t wide = b0 >> 7;  // 1 for a two-byte delta
+        const std::uint32_t delta = wide ? coding::NumberFromBytes(b0, p[1], 0) : b0;
+        const std::uint32_t length = coding::GetLE16(p + 1 + wide);
+        const std::uint32_t positions = at + 3 + wide;
+        if ((delta == 0 && started) || delta > m_lastPage - *page || positions + length > m_limit) return false;
         *page += delta;
-        *offset = at + 3 + length;
+        *offset = positions + length;
         entry->page = *page;
-        entry->positions = p + 3;
+        entry->positions = p + 3 + wide;
         entry->length = length;
         return true;
     }
 
     const PostingSource* m_source = nullptr;
-    const std::uint8_t* m_data = nullptr;  // start of the current block
-    std::uint32_t m_limit = 0;             // readable bytes of the current block (4,096 but at the file's end)
-    std::uint32_t m_block = 0;
-    std::uint32_t m_offset = 0;  // 0..4,096 within m_block
+    // The current piece: consecutive blocks of the chain, from the block
+    // the chain last stepped to up to m_block.
+    const std::uint8_t* m_data = nullptr;  // its first byte
+    std::uint32_t m_limit = 0;             // its readable bytes (m_pieceEnd but at the file's end)
+    std::uint32_t m_pieceEnd = 0;          // its blocks times 4,096: where the chain steps on
+    std::uint32_t m_block = 0;             // its last block
+    std::uint32_t m_firstBlock = 0;        // the list's
+    std::uint32_t m_offset = 0;            // 0..m_pieceEnd within it
+    std::uint64_t m_bytesBefore = 0;       // bytes of the pieces before it
     std::uint32_t m_page = 0;
     std::uint32_t m_lastPage = 0;
     std::uint32_t m_bytesLeft = 0;
@@ -216,7 +286,9 @@ private:
     bool m_started = false;  // an entry has been read
     bool m_ended = true;
     const char* m_damage = nullptr;
-    std::vector<std::uint8_t> m_straddle;  // an entry's position bytes gathered across blocks
+    std::vector<std::uint8_t> m_straddle;  // an entry's position bytes gathered across pieces
+    std::uint8_t* m_window = nullptr;      // see SetWindow
+    std::uint32_t m_windowBytes = 0;
 };
 
 // The one place damaged index data is reported (a breakpoint goes here),

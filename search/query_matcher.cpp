@@ -1,7 +1,8 @@
 #include "search/query_matcher.h"
 
 #include <algorithm>
-#include <array>
+#include <limits>
+#include <new>
 #include <unordered_set>
 
 #include "platform/coding.h"
@@ -14,29 +15,31 @@
 
 namespace {
 
-constexpr std::size_t kCapacity = kMaxWordUnits + 1;  // terms, segments, word units (with terminator)
 constexpr char16_t kSpace = u' ';
 constexpr char16_t kIdeographicSpace = u'\u3000';
 constexpr char16_t kFullWidthQuestion = u'\uFF1F';
 
-// One character of the pattern with its posting list, its current page
-// entry and, on a page where every term has an entry, that entry's
-// positions.
+// One character of the pattern with its posting list, the entry it stands
+// on and, on a page where every term has an entry, that entry's positions.
 struct Term {
     PostingCursor cursor;
-    PostingEntry entry;
+    PostingEntry entry;  // the entry the list stands on, once First has read it
     std::vector<std::uint32_t> positions;  // the entry's, decoded when its page is checked
     positions::ListEnd end = positions::ListEnd::kIntact;
     std::size_t next = 0;       // positions[next] is the one the term moves on to
     std::uint32_t aligned = 0;  // position shifted to the pattern's end
     std::uint32_t offset = 0;   // place in the pattern
     std::uint32_t shift = 0;    // aligned minus position: places - offset - 1
-    // The list's next entries, read ahead a chunk at a time; entry is
-    // chunk[at] while the chunk lasts.
+    std::uint64_t blocks = 0;   // the list's length in blocks: the rarest is read first
+    // For a merge of two lists: the list's next entries, read ahead a chunk
+    // at a time; entry is chunk[at] while the chunk lasts.
     std::vector<PostingEntry> chunk;
     std::vector<std::uint32_t> pages;  // chunk[i].page, densely for the merge
     std::size_t at = 0;
     std::size_t size = 0;
+
+    // Stands on the list's first entry; false when it has none (or damage).
+    bool First() { return cursor.NextEntry(&entry); }
 
     // Reads the next chunk and stands on its first entry; false at the end
     // of the list (or its damage).
@@ -54,14 +57,9 @@ struct Term {
         return true;
     }
 
-    // Moves on to the first entry of page `target` or later.
-    bool SkipTo(std::uint32_t target) {
-        while (entry.page < target) {
-            if (++at == size && !Refill()) return false;
-            entry = chunk[at];
-        }
-        return true;
-    }
+    // Stands on the first entry of page `target` or later, passing over
+    // the entries before it undecoded; false at the end of the list.
+    bool SkipTo(std::uint32_t target) { return entry.page >= target || cursor.SkipTo(target, &entry); }
 
     // Moves on to the next decoded position; false when there is none. A
     // list whose numbers ran past its end is reported damaged here, where
@@ -90,8 +88,9 @@ struct Segment {
 // segment all carry the same one; between segments an aligned position
 // grows by the characters a "*" spans, beyond any "?" places.
 struct WordPattern {
-    std::array<Term, kCapacity> terms;
-    std::array<Segment, kCapacity> segments;
+    std::vector<Term> terms;
+    std::vector<Segment> segments;
+    std::vector<std::uint32_t> order;  // terms by the length of their lists, shortest first
     std::size_t termCount = 0;
     std::size_t segmentCount = 0;
     std::uint32_t places = 0;  // terms and "?" places (L)
@@ -113,6 +112,10 @@ struct WordPattern {
         while (s > 0 && segments[s].count == 0) --s;
         return s;
     }
+
+    // Blocks of the word's shortest list: the word has no more pages than
+    // that list has entries.
+    std::uint64_t Blocks() const { return termCount == 0 ? 0 : terms[order[0]].blocks; }
 };
 
 // What one position round found: whether the terms stand on a match, and
@@ -186,36 +189,6 @@ std::uint32_t CountPageMatches(WordPattern& w, bool* damaged) {
     }
 }
 
-// A word of one character: every position is a match, so each page's
-// count is the number of numbers in its entry, found without decoding
-// them. A damaged list ends the word after the pages before the damage.
-void CountEveryPosition(PostingCursor& cursor, PageList& hitPages,
-                        PageList& hitCounts) {
-    cursor.ForEachEntry([&](const PostingEntry& entry) {
-        positions::ListEnd end = positions::ListEnd::kIntact;
-        const std::uint32_t count = positions::Count(entry.positions, entry.length, &end);
-        if (count > 0) {
-            hitPages.push_back(entry.page);
-            hitCounts.push_back(count);
-        }
-        if (end == positions::ListEnd::kOverrun) return cursor.EndDamaged(kOverrunDamage);
-        return true;
-    });
-}
-
-// Where all terms stand on one page: its matches, if any, join the word's
-// hit pages. False when a damaged position list ends the word.
-bool CountCommonPage(WordPattern& w, std::uint32_t page, PageList& hitPages,
-                     PageList& hitCounts) {
-    bool damaged = false;
-    const std::uint32_t matches = CountPageMatches(w, &damaged);
-    if (matches > 0) {
-        hitPages.push_back(page);
-        hitCounts.push_back(matches);
-    }
-    return !damaged;
-}
-
 // An entry's position bytes read one number at a time, for a merge that
 // may stop before their end.
 struct PositionStream {
@@ -276,11 +249,33 @@ std::uint32_t CountPairMatches(Term& a, Term& b, bool* damaged) {
     }
 }
 
-// Two terms: their page lists merged a chunk at a time. The merge has no
-// data-dependent branch (which list moves on is as good as random): it
-// notes the common pages as it goes, and they are counted after it.
-void MatchTwoLists(WordPattern& w, bool oneSegment, PageList& hitPages,
-                   PageList& hitCounts) {
+// The word's matches on a page where all its terms stand: a word of one
+// character counts the numbers of its entry (every position is a match),
+// without decoding them; two characters in one segment merge their
+// position lists; any other word runs the position rounds. Sets *damaged
+// when a position list turns out damaged: the word ends after this page.
+std::uint32_t CountMatches(WordPattern& w, bool* damaged) {
+    if (w.termCount == 1) {
+        Term& term = w.terms[0];
+        positions::ListEnd end = positions::ListEnd::kIntact;
+        const std::uint32_t count = positions::Count(term.entry.positions, term.entry.length, &end);
+        if (end == positions::ListEnd::kOverrun) {
+            term.cursor.EndDamaged(kOverrunDamage);
+            *damaged = true;
+        }
+        return count;
+    }
+    if (w.termCount == 2 && w.segments[0].end == 2) return CountPairMatches(w.terms[0], w.terms[1], damaged);
+    return CountPageMatches(w, damaged);
+}
+
+// Two terms and nothing else to meet: their page lists merged a chunk at a
+// time. Where lists of similar length alternate, which one moves on is as
+// good as random, and a merge that skips by comparing mispredicts at
+// nearly every entry; this one has no data-dependent branch: it notes the
+// common pages as it goes, and they are counted after it.
+template <class Found>
+void MergeTwoLists(WordPattern& w, Found&& found) {
     Term& a = w.terms[0];
     Term& b = w.terms[1];
     if (!a.Refill() || !b.Refill()) return;
@@ -288,26 +283,22 @@ void MatchTwoLists(WordPattern& w, bool oneSegment, PageList& hitPages,
     for (;;) {
         const std::uint32_t* pagesA = a.pages.data();
         const std::uint32_t* pagesB = b.pages.data();
-        std::size_t ia = a.at, ib = b.at, found = 0;
+        std::size_t ia = a.at, ib = b.at, seen = 0;
         const std::size_t na = a.size, nb = b.size;
         while (ia < na && ib < nb) {
             const std::uint32_t x = pagesA[ia];
             const std::uint32_t y = pagesB[ib];
-            common[found] = {static_cast<std::uint32_t>(ia), static_cast<std::uint32_t>(ib)};
-            found += x == y;
+            common[seen] = {static_cast<std::uint32_t>(ia), static_cast<std::uint32_t>(ib)};
+            seen += x == y;
             ia += x <= y;
             ib += y <= x;
         }
-        for (std::size_t k = 0; k < found; ++k) {
+        for (std::size_t k = 0; k < seen; ++k) {
             a.entry = a.chunk[common[k].first];
             b.entry = b.chunk[common[k].second];
             bool damaged = false;
-            const std::uint32_t matches =
-                oneSegment ? CountPairMatches(a, b, &damaged) : CountPageMatches(w, &damaged);
-            if (matches > 0) {
-                hitPages.push_back(a.entry.page);
-                hitCounts.push_back(matches);
-            }
+            const std::uint32_t matches = CountMatches(w, &damaged);
+            if (matches > 0) found(a.entry.page, matches);
             if (damaged) return;
         }
         a.at = ia;
@@ -317,32 +308,85 @@ void MatchTwoLists(WordPattern& w, bool oneSegment, PageList& hitPages,
     }
 }
 
-// Page rounds for a word of several characters: the terms' lists are read
-// forward in step, each to the largest page any term stands on (an entry
-// below it cannot be on a common page, and its position bytes are passed
-// over undecoded), so the rounds are bounded by the lists' entries. Where
-// all terms stand on one page, the position rounds count its matches.
-void MatchPages(WordPattern& w, PageList& hitPages, PageList& hitCounts) {
-    if (w.termCount == 2) {
-        // Both terms in one segment: no "*" between them.
-        MatchTwoLists(w, w.segments[0].end == 2, hitPages, hitCounts);
+// The pages a word is matched on when the words before it have already
+// narrowed the result: increasing pages, read forward as one more list.
+struct PageSteps {
+    const std::uint32_t* pages = nullptr;
+    std::size_t size = 0;
+    std::size_t at = 0;
+
+    // Stands on the first page at or after `target`; false past the last.
+    bool SkipTo(std::uint32_t target) {
+        while (at < size && pages[at] < target) ++at;
+        return at < size;
+    }
+};
+
+// Moves the word's lists forward, the shortest first, until all stand on
+// one page at or after *target (with `steps`, one of its pages too), and
+// leaves that page in *target: each list goes to the largest page another
+// stands on, passing over its entries there undecoded. False when a list
+// ends first. Every call moves a list on or returns, so the calls are
+// bounded by the lists' entries.
+bool MeetOnPage(WordPattern& w, PageSteps* steps, std::uint32_t* target) {
+    const std::size_t lists = w.termCount + (steps ? 1 : 0);
+    std::size_t agreed = 0;  // lists in a row that stand on *target
+    for (std::size_t k = 0;; k = k + 1 == lists ? 0 : k + 1) {
+        std::uint32_t page = 0;
+        if (steps && k == 0) {
+            if (!steps->SkipTo(*target)) return false;
+            page = steps->pages[steps->at];
+        } else {
+            Term& term = w.terms[w.order[steps ? k - 1 : k]];
+            if (!term.SkipTo(*target)) return false;
+            page = term.entry.page;
+        }
+        if (page != *target) {
+            *target = page;
+            agreed = 0;
+        }
+        if (++agreed == lists) return true;
+    }
+}
+
+// Matches the word on every page where its lists meet, and calls
+// `found(page, matches)` for each page with matches. With `steps`, only its
+// pages are looked at. A damaged list ends the word after the pages before
+// the damage (and the matches found on the damaged page).
+template <class Found>
+void MatchWordPages(WordPattern& w, PageSteps* steps, Found&& found) {
+    if (w.termCount == 1 && !steps) {
+        // Every entry is a page of the word: its positions counted in one
+        // tight loop.
+        PostingCursor& cursor = w.terms[0].cursor;
+        cursor.ForEachEntry([&](const PostingEntry& entry) {
+            positions::ListEnd end = positions::ListEnd::kIntact;
+            const std::uint32_t count = positions::Count(entry.positions, entry.length, &end);
+            if (count > 0) found(entry.page, count);
+            if (end == positions::ListEnd::kOverrun) return cursor.EndDamaged(kOverrunDamage);
+            return true;
+        });
+        return;
+    }
+    // Two lists of about the same length are merged; where one is at
+    // least kSkipRatio times longer, it is passed over to the pages of the
+    // shorter one. (At ten times the chinese-poetry package, 明月, 長安 and
+    // 白?山, ratios 1.4 to 2.1, take 20 to 30% longer skipping; 麒麟, 白鷺
+    // and 月蝕, ratios 3.3, 16 and 135, take 15 to 40% less.)
+    constexpr std::uint64_t kSkipRatio = 3;
+    if (w.termCount == 2 && !steps && w.terms[w.order[1]].blocks < kSkipRatio * w.terms[w.order[0]].blocks) {
+        MergeTwoLists(w, found);
         return;
     }
     for (std::size_t t = 0; t < w.termCount; ++t)
-        if (!w.terms[t].Refill()) return;
-    for (;;) {
-        std::uint32_t target = w.terms[0].entry.page;
-        bool aligned = true;
-        for (std::size_t t = 1; t < w.termCount; ++t) {
-            if (w.terms[t].entry.page != target) aligned = false;
-            target = std::max(target, w.terms[t].entry.page);
-        }
-        if (aligned) {
-            if (!CountCommonPage(w, target, hitPages, hitCounts)) return;
-            ++target;
-        }
-        for (std::size_t t = 0; t < w.termCount; ++t)
-            if (!w.terms[t].SkipTo(target)) return;
+        if (!w.terms[t].First()) return;
+    std::uint32_t target = 0;
+    while (MeetOnPage(w, steps, &target)) {
+        bool damaged = false;
+        const std::uint32_t matches = CountMatches(w, &damaged);
+        if (matches > 0) found(target, matches);
+        if (damaged || target == std::numeric_limits<std::uint32_t>::max()) return;
+        ++target;
     }
 }
 
@@ -363,41 +407,142 @@ private:
 };
 
 // Compiles `word` into `w` (fresh): a term with its posting list for each
-// character, the "?" places, a segment closed at each "*", and each term's
-// shift to the pattern's end. False when the word can have no hits: the data
-// set is closed, NormaliseSearchWord refuses the word, or a character occurs
-// nowhere. A word of wildcards alone compiles to no terms.
-bool CompileWord(const QueryMatcher& matcher, std::u16string_view word, bool variants, WordPattern& w) {
+// character, the "?" places, a segment closed at each "*", each term's
+// shift to the pattern's end, and the terms' order by the length of their
+// lists. False when the word can have no hits: the data set is closed,
+// NormaliseSearchWord refuses the word, or a character occurs nowhere. A
+// word of wildcards alone compiles to no terms.
+bool CompileWord(QueryMatcher& matcher, std::u16string_view word, bool variants, WordPattern& w,
+                 std::size_t* windows) {
     std::u16string normal;
     if (!matcher.IsOpen() || !NormaliseSearchWord(word, &normal)) return false;
     const MatcherKeys keys(matcher, variants);
     std::uint32_t segmentStart = 0;
-    // NormaliseSearchWord keeps at most kCapacity - 1 units, so there are never
-    // more terms or segments than the arrays hold.
+    // NormaliseSearchWord keeps at most kMaxWordUnits units: a word has
+    // no more terms or segments than that.
+    w.terms.reserve(normal.size());
     for (std::size_t k = 0; k < normal.size();) {
         std::size_t units = 1;
         std::uint32_t cp = unicode::CodePointAt(std::u16string_view(normal), k, &units);
         k += units;
         if (cp == u'*') {
             const auto terms = static_cast<std::uint32_t>(w.termCount);
-            w.segments[w.segmentCount++] = {terms - segmentStart, terms};
+            w.segments.push_back({terms - segmentStart, terms});
+            ++w.segmentCount;
             segmentStart = terms;
         } else if (cp == u'?' || cp == kFullWidthQuestion) {
             ++w.places;
         } else {
             const std::uint32_t id = keys.KeyOf(cp);
-            Term& term = w.terms[w.termCount];
+            Term& term = w.terms.emplace_back();
+            term.cursor.SetWindow(matcher.PostingWindow(*windows), matcher.PostingWindowBytes());
+            ++*windows;
             if (!matcher.StartPostingList(id, &term.cursor)) return false;  // no hits
             term.offset = w.places++;
             term.aligned = 0;
+            term.blocks = term.cursor.ChainBlocks();
             ++w.termCount;
         }
     }
     for (std::size_t t = 0; t < w.termCount; ++t) w.terms[t].shift = w.places - w.terms[t].offset - 1;
+    w.order.resize(w.termCount);
+    for (std::size_t t = 0; t < w.termCount; ++t) w.order[t] = static_cast<std::uint32_t>(t);
+    std::stable_sort(w.order.begin(), w.order.end(),
+                     [&w](std::uint32_t a, std::uint32_t b) { return w.terms[a].blocks < w.terms[b].blocks; });
     return true;
 }
 
+// Where the pages of an increasing list stand among the result pages,
+// which are increasing runs one after another (the pages of each OR word
+// not listed before it): calls `common(i, slot)` for each page pages[i]
+// the results hold at m_arrPages[slot]. Linear in both lists when the
+// results are one run; otherwise the runs are merged first, into
+// `order` (the results' places by page).
+template <class Common>
+void ForEachCommonPage(const PageList& results, std::size_t existing, const PageList& pages, PageList& order,
+                       Common&& common) {
+    bool oneRun = true;
+    for (std::size_t i = 1; i < existing && oneRun; ++i) oneRun = results[i - 1] < results[i];
+    if (oneRun) {
+        std::size_t slot = 0;
+        for (std::size_t i = 0; i < pages.size() && slot < existing; ++i) {
+            while (slot < existing && results[slot] < pages[i]) ++slot;
+            if (slot < existing && results[slot] == pages[i]) common(i, slot);
+        }
+        return;
+    }
+    // The runs merged pairwise, each round halving their number.
+    order.resize(existing);
+    for (std::size_t i = 0; i < existing; ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::vector<std::size_t> runStarts{0};
+    for (std::size_t i = 1; i < existing; ++i)
+        if (!(results[i - 1] < results[i])) runStarts.push_back(i);
+    const auto byPage = [&results](std::uint32_t a, std::uint32_t b) { return results[a] < results[b]; };
+    while (runStarts.size() > 1) {
+        std::vector<std::size_t> merged;
+        for (std::size_t r = 0; r < runStarts.size(); r += 2) {
+            merged.push_back(runStarts[r]);
+            if (r + 1 == runStarts.size()) break;
+            const std::size_t end = r + 2 < runStarts.size() ? runStarts[r + 2] : existing;
+            std::inplace_merge(order.begin() + static_cast<std::ptrdiff_t>(runStarts[r]),
+                               order.begin() + static_cast<std::ptrdiff_t>(runStarts[r + 1]),
+                               order.begin() + static_cast<std::ptrdiff_t>(end), byPage);
+        }
+        runStarts = std::move(merged);
+    }
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < pages.size() && at < existing; ++i) {
+        while (at < existing && results[order[at]] < pages[i]) ++at;
+        if (at < existing && results[order[at]] == pages[i]) common(i, order[at]);
+    }
+}
+
 }  // namespace
+
+void QueryMatcher::SetListReading(ListReading reading, std::uint32_t windowBytes) {
+    m_reading = reading;
+    const std::uint32_t bytes = std::max(windowBytes / postings::kBlockSize, 1u) * postings::kBlockSize;
+    if (bytes != m_windowBytes) m_windows.Release();
+    m_windowBytes = bytes;
+}
+
+void QueryMatcher::WindowMemory::Release() {
+    if (bytes) platform::FreeLarge(bytes, size);
+    bytes = nullptr;
+    size = 0;
+}
+
+std::uint8_t* QueryMatcher::PostingWindow(std::size_t k) {
+    if (!m_bWindowsNow || k >= kPostingWindows) return nullptr;
+    if (!m_windows.bytes) {
+        const std::size_t size = kPostingWindows * std::size_t{m_windowBytes};
+        try {
+            m_windows.bytes = static_cast<std::uint8_t*>(platform::AllocateLarge(size));
+        } catch (const std::bad_alloc&) {
+            return nullptr;  // read in the mapping
+        }
+        m_windows.size = size;
+    }
+    return m_windows.bytes + k * m_windowBytes;
+}
+
+class QueryMatcher::WindowScope {
+public:
+    explicit WindowScope(QueryMatcher& matcher) : m_matcher(matcher) {
+        m_matcher.m_bWindowsNow = m_matcher.m_reading == ListReading::kWindows ||
+                                  (m_matcher.m_reading == ListReading::kWindowsFirstSearch && m_matcher.m_bFirstSearch);
+        m_matcher.m_bFirstSearch = false;
+    }
+    ~WindowScope() {
+        m_matcher.m_bWindowsNow = false;
+        if (m_matcher.m_reading != ListReading::kWindows) m_matcher.m_windows.Release();
+    }
+    WindowScope(const WindowScope&) = delete;
+    WindowScope& operator=(const WindowScope&) = delete;
+
+private:
+    QueryMatcher& m_matcher;
+};
 
 std::uint32_t QueryMatcher::SearchKeyOf(std::uint32_t codePoint, bool variants) const {
     // A compatibility ideograph is its unified ideograph, in a group too.
@@ -425,24 +570,69 @@ int QueryMatcher::CountWords(std::u16string_view keyword) {
 }
 
 int QueryMatcher::SearchAnd(std::u16string& keyword, bool variants) {
-    return SearchWords(keyword, variants, kReplace, kMergeAnd);
+    std::vector<std::u16string_view> words;
+    if (!SplitKeyword(keyword, variants, &words)) return 0;
+    ClearResults();
+    if (words.empty()) return 0;
+    const WindowScope windowScope(*this);
+    // Every word compiled first, so that the word with the shortest list
+    // is matched first, and each further one only on the pages the words
+    // before it left. A word that cannot match (a character that occurs
+    // nowhere, wildcards alone) leaves no result.
+    std::vector<WordPattern> patterns(words.size());
+    std::size_t windows = 0;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        if (!CompileWord(*this, words[k], variants, patterns[k], &windows) || patterns[k].termCount == 0) return 0;
+    }
+    std::vector<std::size_t> order(words.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&patterns](std::size_t a, std::size_t b) { return patterns[a].Blocks() < patterns[b].Blocks(); });
+
+    m_wordPages.clear();
+    m_wordCounts.clear();
+    MatchWordPages(patterns[order[0]], nullptr, [this](std::uint32_t page, std::uint32_t matches) {
+        m_wordPages.push_back(page);
+        m_wordCounts.push_back(matches);
+    });
+    m_arrPages.swap(m_wordPages);
+    m_arrCounts.swap(m_wordCounts);
+    for (std::size_t k = 1; k < order.size() && !m_arrPages.empty(); ++k) {
+        // The pages this word matches too, with its hits added, kept in
+        // place: a page is written no later than it is read.
+        PageSteps steps{m_arrPages.data(), m_arrPages.size(), 0};
+        std::size_t kept = 0;
+        MatchWordPages(patterns[order[k]], &steps, [&](std::uint32_t page, std::uint32_t matches) {
+            m_arrPages[kept] = page;
+            m_arrCounts[kept] = m_arrCounts[steps.at] + matches;
+            ++kept;
+        });
+        m_arrPages.resize(kept);
+        m_arrCounts.resize(kept);
+    }
+    m_nResultCount = static_cast<int>(m_arrPages.size());
+    return m_nResultCount;
 }
 
 int QueryMatcher::SearchOr(std::u16string& keyword, bool variants) {
-    return SearchWords(keyword, variants, kMergeOr, kMergeOr);
+    std::vector<std::u16string_view> words;
+    if (!SplitKeyword(keyword, variants, &words)) return 0;
+    ClearResults();
+    const WindowScope windowScope(*this);
+    int total = 0;
+    for (std::u16string_view word : words) total += MatchWord(word, kMergeOr, variants);
+    return total;
 }
 
-int QueryMatcher::SearchWords(std::u16string& keyword, bool variants, int firstMode, int laterMode) {
-    if (CountWords(keyword) == 0) return 0;
-    ClearResults();
+bool QueryMatcher::SplitKeyword(std::u16string& keyword, bool variants, std::vector<std::u16string_view>* words) {
+    if (CountWords(keyword) == 0) return false;
     // Words are separated by U+0020 alone, each rewritten to U+3000 in the
     // caller's text; the keyword ends at its first zero unit.
-    int total = 0;
-    bool first = true;
+    //
     // A word that finds exactly what an earlier one finds (the same word,
-    // another spelling of it, or it with "*" or "?" at its ends) is matched
-    // once: it adds nothing under AND or OR, and the result page marks
-    // its hits once.
+    // another spelling of it, or it with "*" or "?" at its ends) is left
+    // out: it adds nothing under AND or OR, and the result page marks its
+    // hits once.
     const MatcherKeys keys(*this, variants);
     std::unordered_set<HitPattern, HitPatternHash> seen;
     std::size_t end = keyword.find(char16_t(0));
@@ -454,38 +644,30 @@ int QueryMatcher::SearchWords(std::u16string& keyword, bool variants, int firstM
         if (i > start) {
             const std::u16string_view word = std::u16string_view(keyword).substr(start, i - start);
             HitPattern pattern;
-            if (CompileHitPattern(word, keys, &pattern) && !seen.insert(std::move(pattern)).second) {
-                start = i + 1;
-                continue;
-            }
-            total += MatchWord(std::u16string_view(keyword).substr(start, i - start), first ? firstMode : laterMode,
-                               variants);
-            first = false;
+            if (!CompileHitPattern(word, keys, &pattern) || seen.insert(std::move(pattern)).second)
+                words->push_back(word);
         }
         start = i + 1;
     }
-    return total;
+    return true;
 }
 
 int QueryMatcher::MatchWord(std::u16string_view word, int mode, bool variants) {
     // The word's hit pages and counts, in vectors kept across searches so
     // that a large result does not allocate and fault in new memory each time.
-    PageList& hitPages = m_wordPages;
-    PageList& hitCounts = m_wordCounts;
-    hitPages.clear();
-    hitCounts.clear();
-
-    // Work state: fixed capacities, as the matcher has always had.
-    static_assert(kCapacity >= 2);
+    m_wordPages.clear();
+    m_wordCounts.clear();
     WordPattern w;
-    if (!CompileWord(*this, word, variants, w)) w.termCount = 0;
-    if (w.termCount == 0) {
+    std::size_t windows = 0;
+    if (!CompileWord(*this, word, variants, w, &windows) || w.termCount == 0) {
         // No hits: the results end empty, except under OR.
         if (mode != kMergeOr) ClearResults();
         return 0;
     }
-    if (w.termCount == 1) CountEveryPosition(w.terms[0].cursor, hitPages, hitCounts);
-    else MatchPages(w, hitPages, hitCounts);
+    MatchWordPages(w, nullptr, [this](std::uint32_t page, std::uint32_t matches) {
+        m_wordPages.push_back(page);
+        m_wordCounts.push_back(matches);
+    });
     MergeResults(mode);
     return m_nResultCount;
 }
@@ -508,31 +690,16 @@ void QueryMatcher::MergeResults(int mode) {
         m_nResultCount = static_cast<int>(m_arrPages.size());
         return;
     }
-    // Where each result page stands in the lists: a table indexed by page
-    // (every page index is below the page count), filled for the results
-    // and cleared again afterwards, keeps the merge linear.
-    constexpr std::uint32_t kAbsent = 0xFFFFFFFF;
-    if (m_pageSlot.size() < GetPageCount()) m_pageSlot.assign(GetPageCount(), kAbsent);
-    for (std::size_t i = 0; i < existing; ++i)
-        if (m_arrPages[i] < m_pageSlot.size()) m_pageSlot[m_arrPages[i]] = static_cast<std::uint32_t>(i);
-    auto slotOf = [&](std::uint32_t page) { return page < m_pageSlot.size() ? m_pageSlot[page] : kAbsent; };
-
     if (mode == kMergeAnd) {
         // Pages of this word that the results hold, in this word's order,
         // with the counts added.
-        std::size_t kept = 0;
-        PageList keptCounts(std::min(existing, pages.size()));
         PageList& keptPages = m_mergePages;
+        PageList keptCounts;
         keptPages.clear();
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            std::uint32_t slot = slotOf(pages[i]);
-            if (slot == kAbsent) continue;
+        ForEachCommonPage(m_arrPages, existing, pages, m_mergeOrder, [&](std::size_t i, std::size_t slot) {
             keptPages.push_back(pages[i]);
-            keptCounts[kept++] = counts[i] + m_arrCounts[slot];
-        }
-        keptCounts.resize(kept);
-        for (std::size_t i = 0; i < existing; ++i)
-            if (m_arrPages[i] < m_pageSlot.size()) m_pageSlot[m_arrPages[i]] = kAbsent;
+            keptCounts.push_back(counts[i] + m_arrCounts[slot]);
+        });
         m_arrPages.swap(keptPages);
         m_arrCounts = std::move(keptCounts);
     } else {
@@ -540,17 +707,23 @@ void QueryMatcher::MergeResults(int mode) {
         // appended in this word's order.
         m_arrPages.resize(existing);
         m_arrCounts.resize(existing);
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            std::uint32_t slot = slotOf(pages[i]);
-            if (slot != kAbsent) {
-                m_arrCounts[slot] += counts[i];
-            } else {
-                m_arrPages.push_back(pages[i]);
-                m_arrCounts.push_back(counts[i]);
+        // Room for every page of the word, so that appending moves nothing
+        // while the merge reads the first `existing` pages.
+        m_arrPages.reserve(existing + pages.size());
+        m_arrCounts.reserve(existing + pages.size());
+        std::size_t next = 0;  // this word's pages up to it are placed
+        auto appendUpTo = [&](std::size_t end) {
+            for (; next < end; ++next) {
+                m_arrPages.push_back(pages[next]);
+                m_arrCounts.push_back(counts[next]);
             }
-        }
-        for (std::size_t i = 0; i < existing; ++i)
-            if (m_arrPages[i] < m_pageSlot.size()) m_pageSlot[m_arrPages[i]] = kAbsent;
+        };
+        ForEachCommonPage(m_arrPages, existing, pages, m_mergeOrder, [&](std::size_t i, std::size_t slot) {
+            appendUpTo(i);
+            m_arrCounts[slot] += counts[i];
+            next = i + 1;
+        });
+        appendUpTo(pages.size());
     }
     m_nResultCount = static_cast<int>(m_arrPages.size());
 }

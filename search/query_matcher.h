@@ -29,17 +29,46 @@ public:
 
     // The searches. `keyword` is the caller's text; every U+0020 in it is
     // rewritten to U+3000. They leave the results in m_arrPages and
-    // m_arrCounts and return the sum of the MatchWord results, or 0 with the
-    // previous results kept when the keyword is rejected.
+    // m_arrCounts: under AND the pages every word matches, increasing, each
+    // with the sum of the words' hits; under OR the first word's pages,
+    // then each further word's pages not listed before, each word's in
+    // increasing order, with the hits of every word that matches there.
+    // A word that finds what an earlier one finds is left out. They return
+    // 0, with the previous results kept, when the keyword is rejected;
+    // otherwise SearchAnd the number of result pages and SearchOr the sum
+    // of the MatchWord results.
+    //
+    // SearchAnd matches the word with the shortest posting list first, and
+    // each further word only on the pages the words before it left: a page
+    // of a longer list is passed over by its length unless the other lists
+    // meet there.
     int SearchAnd(std::u16string& keyword, bool variants);
     int SearchOr(std::u16string& keyword, bool variants);
     // Merge modes of MatchWord.
     enum MergeMode { kReplace = 0, kMergeOr = 1, kMergeAnd = 2 };
-    // Matches one word and merges its pages into the results; returns the
-    // number of result pages after the merge.
+    // Matches one word and merges its pages into the results (kMergeAnd
+    // keeps the word's pages that the results hold, in increasing order;
+    // kMergeOr is as SearchOr); returns the number of result pages after
+    // the merge.
     int MatchWord(std::u16string_view word, int mode, bool variants);
     // The number of words of `keyword`, or 0 when it is rejected.
     static int CountWords(std::u16string_view keyword);
+
+    // How the searches read the posting lists: where they lie in the
+    // mapped file, or each piece of a list copied with one read into a
+    // window of the matcher's own (PostingCursor::SetWindow; the first
+    // kPostingWindows lists of a search, the rest in the mapping).
+    //
+    // A list read through the mapping costs a page fault for every 64 KB
+    // or so the first time (on the development machine, a virtual one, a
+    // fault costs as much as copying 100 KB), and nothing afterwards; a
+    // read copies it every time, without a fault. So the default reads
+    // with windows in the first search after the data set is opened (in a
+    // search process, the only one) and in the mapping from then on.
+    enum class ListReading { kMapping, kWindows, kWindowsFirstSearch };
+    static constexpr std::size_t kPostingWindows = 8;
+    static constexpr std::uint32_t kPostingWindowBytes = 256 * 1024;
+    void SetListReading(ListReading reading, std::uint32_t windowBytes = kPostingWindowBytes);
 
     std::span<const std::uint32_t> GetResultPages() const { return m_arrPages; }
     std::span<const std::uint32_t> GetResultCounts() const { return m_arrCounts; }
@@ -58,23 +87,55 @@ public:
     // The variant group of `codePoint` (VariantTable::FindVariantGroup).
     virtual bool FindVariantGroup(std::uint32_t codePoint, std::uint32_t* id) const = 0;
 
+    // Window k of the search running now, or null: its lists are read in
+    // the mapping (see SetListReading).
+    std::uint8_t* PostingWindow(std::size_t k);
+    std::uint32_t PostingWindowBytes() const { return m_windowBytes; }
+
     // The key a search compares `codePoint` by, the ID of its posting list:
     // with `variants`, its variant group's ID (a group beyond the ID range
     // has no list of its own: its characters are searched alone), else its
     // character ID. The result page compares by the same keys.
     std::uint32_t SearchKeyOf(std::uint32_t codePoint, bool variants) const;
 
+protected:
+    // The data set calls this when it opens: the next search is the first.
+    void BeginDataSet() { m_bFirstSearch = true; }
+
 private:
-    // The searches: the first word merged with `firstMode`, the rest with
-    // `laterMode`.
-    int SearchWords(std::u16string& keyword, bool variants, int firstMode, int laterMode);
+    // Sets whether the search starting now reads with windows, and ends
+    // that at the end of the search (releasing windows used only once).
+    class WindowScope;
+
+    // The words of `keyword` to match, in order, each once (see SearchAnd);
+    // rewrites its spaces. False when CountWords rejects the keyword.
+    bool SplitKeyword(std::u16string& keyword, bool variants, std::vector<std::u16string_view>* words);
     // Merges the word's hit pages (m_wordPages, increasing) and counts into
-    // the result lists.
+    // the result lists. The merge reads both lists forward (the results as
+    // the increasing runs they are made of), in memory that grows with the
+    // results, not with the collection.
     void MergeResults(int mode);
     // Empties the result lists.
     void ClearResults();
 
     // Scratch space of the searches, kept for its capacity.
     PageList m_wordPages, m_wordCounts, m_mergePages;
-    PageList m_pageSlot;  // page -> place in the results, or 0xFFFFFFFF
+    PageList m_mergeOrder;  // result places in page order, for results of several runs
+
+    ListReading m_reading = ListReading::kWindowsFirstSearch;
+    std::uint32_t m_windowBytes = kPostingWindowBytes;
+    bool m_bFirstSearch = true;
+    bool m_bWindowsNow = false;  // the search running now reads with windows
+    // kPostingWindows windows, allocated when first used and left
+    // untouched until read into (a fresh page of memory costs a fault).
+    struct WindowMemory {
+        std::uint8_t* bytes = nullptr;
+        std::size_t size = 0;
+        WindowMemory() = default;
+        WindowMemory(const WindowMemory&) = delete;
+        WindowMemory& operator=(const WindowMemory&) = delete;
+        ~WindowMemory() { Release(); }
+        void Release();
+    };
+    WindowMemory m_windows;
 };

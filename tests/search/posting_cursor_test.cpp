@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "search/posting_format.h"
 #include "search/position_list.h"
 #include "testlib/store_fixture.h"
+#include "testlib/temp_dir.h"
 
 namespace {
 
@@ -128,6 +131,231 @@ TEST(PostingCursor, ReadsAcrossTheBlockChain) {
         if (cursor.AtLastPage()) break;
     }
     EXPECT_EQ(seen, entries.size());
+}
+
+// The list's stream cut into blocks and stored in the file at `stored[i]`
+// (block i of the list): the chain follows them in that order. Blocks of
+// the file no list uses hold 0xEE.
+Lists StoreBlocks(const Bytes& list, const std::vector<std::uint32_t>& stored, std::size_t fileBlocks) {
+    Lists lists{Bytes(fileBlocks * 4096, 0xEE), std::vector<std::uint32_t>(fileBlocks, postings::kNoList)};
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const std::size_t from = std::min(list.size(), i * 4096);
+        const std::size_t to = std::min(list.size(), (i + 1) * 4096);
+        std::fill_n(lists.postings.begin() + static_cast<long>(stored[i] * 4096), 4096, 0);
+        std::copy(list.begin() + static_cast<long>(from), list.begin() + static_cast<long>(to),
+                  lists.postings.begin() + static_cast<long>(stored[i] * 4096));
+        if (i + 1 < stored.size()) lists.next[stored[i]] = stored[i + 1];
+    }
+    return lists;
+}
+
+// Entries of 1 to 16 positions on every third page: 31,425 bytes, eight
+// blocks, with entries and numbers across block boundaries.
+Entries LongEntries() {
+    Entries entries;
+    for (std::uint32_t page = 0; page < 6500; page += 3) {
+        std::vector<std::uint32_t> positions;
+        for (std::uint32_t k = 0; k < page % 16 + 1; ++k) positions.push_back(k * (page % 5 == 0 ? 20000 : 3));
+        entries.emplace_back(page, positions);
+    }
+    return entries;
+}
+
+// Runs of consecutive blocks are read as one piece: the same entries as a
+// block at a time, whether the chain runs through the file in one piece,
+// jumps between runs or goes backwards.
+TEST(PostingCursor, ReadsRunsOfConsecutiveBlocks) {
+    const Entries entries = LongEntries();
+    const Bytes list = testlib::EncodePostingList(entries);
+    ASSERT_GT(list.size(), 7 * 4096u);
+    ASSERT_LE(list.size(), 8 * 4096u);
+    const struct {
+        const char* what;
+        std::vector<std::uint32_t> stored;
+    } layouts[] = {
+        {"one run", {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"one run after another list", {3, 4, 5, 6, 7, 8, 9, 10}},
+        {"two runs", {0, 1, 2, 6, 7, 8, 9, 10}},
+        {"runs out of order", {8, 9, 10, 0, 1, 2, 3, 7}},
+        {"single blocks backwards", {10, 9, 8, 7, 6, 5, 4, 3}},
+    };
+    for (const auto& layout : layouts) {
+        Lists lists = StoreBlocks(list, layout.stored, 12);
+        auto source = lists.source();
+        EXPECT_EQ(ReadAll(source, layout.stored[0], entries.back().first), entries) << layout.what;
+
+        PostingCursor cursor;
+        cursor.Start(&source, layout.stored[0], entries.back().first);
+        EXPECT_EQ(cursor.ChainBlocks(), 8u) << layout.what;
+        while (cursor.ReadPageEntry() && !cursor.AtLastPage()) {
+        }
+        cursor.SkipPositions();
+        EXPECT_EQ(cursor.BytesPassed(), list.size()) << layout.what;
+    }
+}
+
+// Pieces read into a window with one read of the file each: the same
+// entries as in the mapping, a batch of ReadEntries whole until the next
+// call, and a file that cannot be read where the mapping says it has bytes
+// ends the list as damaged.
+TEST(PostingCursor, ReadsPiecesIntoAWindow) {
+    const Entries entries = LongEntries();
+    const Bytes list = testlib::EncodePostingList(entries);
+    const std::uint32_t last = entries.back().first;
+    testlib::TempDir dir;
+    for (const std::vector<std::uint32_t>& stored : {std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5, 6, 7},
+                                                     std::vector<std::uint32_t>{0, 1, 2, 6, 7, 8, 9, 10},
+                                                     std::vector<std::uint32_t>{10, 9, 8, 7, 6, 5, 4, 3}}) {
+        Lists lists = StoreBlocks(list, stored, 12);
+        dir.Write("postings", lists.postings);
+        platform::ReadOnlyFile file;
+        ASSERT_TRUE(file.Open(dir.Path() / "postings"));
+        PostingSource source = lists.source();
+        source.file = &file;
+        for (std::uint32_t windowBytes : {4096u, 3 * 4096u, 64 * 4096u}) {
+            std::vector<std::uint8_t> window(windowBytes);
+            PostingCursor cursor;
+            cursor.SetWindow(window.data(), windowBytes);
+            cursor.Start(&source, stored[0], last);
+            Entries read;
+            std::vector<PostingEntry> batch(100);
+            while (std::size_t n = cursor.ReadEntries(batch.data(), batch.size())) {
+                for (std::size_t i = 0; i < n; ++i) {
+                    std::vector<std::uint32_t> decoded;
+                    positions::ListEnd end;
+                    positions::Decode(batch[i].positions, batch[i].length, &decoded, &end);
+                    read.emplace_back(batch[i].page, decoded);
+                }
+            }
+            EXPECT_EQ(read, entries) << windowBytes;
+            EXPECT_EQ(cursor.DamageReason(), nullptr);
+        }
+    }
+    // The file cut off after four blocks while the mapping still has eight.
+    Lists lists = StoreBlocks(list, {0, 1, 2, 3, 4, 5, 6, 7}, 8);
+    dir.Write("postings", Bytes(lists.postings.begin(), lists.postings.begin() + 4 * 4096));
+    platform::ReadOnlyFile file;
+    ASSERT_TRUE(file.Open(dir.Path() / "postings"));
+    PostingSource source = lists.source();
+    source.file = &file;
+    std::vector<std::uint8_t> window(4 * 4096);
+    PostingCursor cursor;
+    cursor.SetWindow(window.data(), 4 * 4096);
+    cursor.Start(&source, 0, last);
+    PostingEntry entry;
+    std::uint32_t page = 0;
+    while (cursor.NextEntry(&entry)) page = entry.page;
+    EXPECT_GT(page, 0u);
+    EXPECT_LT(page, last);
+    EXPECT_STREQ(cursor.DamageReason(), "postings file cannot be read");
+}
+
+// SkipTo stands on the first entry at or after the page asked for, with
+// that entry's positions whole, and ends where the list ends.
+TEST(PostingCursor, SkipToPassesOverEntries) {
+    const Entries entries = LongEntries();
+    const Bytes list = testlib::EncodePostingList(entries);
+    Lists lists = StoreBlocks(list, {0, 1, 2, 6, 7, 8, 9, 10}, 12);
+    auto source = lists.source();
+    const std::uint32_t last = entries.back().first;
+    // Ascending targets: on entries, between them, repeated, at the end.
+    const std::vector<std::uint32_t> targets = {0, 1, 2, 3, 3, 4, 700, 701, 2999, 3000, 6001, 6496, last};
+    PostingCursor cursor;
+    cursor.Start(&source, 0, last);
+    PostingEntry entry;
+    std::uint32_t standing = 0;
+    bool started = false;
+    for (std::uint32_t target : targets) {
+        if (started && standing >= target) continue;  // the caller keeps the entry it stands on
+        ASSERT_TRUE(cursor.SkipTo(target, &entry)) << target;
+        const auto expected = std::lower_bound(entries.begin(), entries.end(), target,
+                                               [](const auto& e, std::uint32_t page) { return e.first < page; });
+        ASSERT_NE(expected, entries.end());
+        EXPECT_EQ(entry.page, expected->first) << target;
+        std::vector<std::uint32_t> decoded;
+        positions::ListEnd end;
+        positions::Decode(entry.positions, entry.length, &decoded, &end);
+        EXPECT_EQ(decoded, expected->second) << target;
+        standing = entry.page;
+        started = true;
+    }
+    EXPECT_FALSE(cursor.SkipTo(last + 1, &entry));
+    EXPECT_EQ(cursor.DamageReason(), nullptr);
+}
+
+// The chain's length in blocks, walked with the reads' bounds.
+TEST(PostingCursor, ChainBlocks) {
+    const struct {
+        const char* what;
+        std::vector<std::uint32_t> next;
+        std::uint32_t first;
+        std::uint64_t blocks;
+    } cases[] = {
+        {"one block", {postings::kNoList, 0, 0, 0}, 0, 1},
+        {"consecutive", {1, 2, 3, postings::kNoList}, 0, 4},
+        {"from the middle", {1, 2, 3, postings::kNoList}, 2, 2},
+        {"scattered", {3, postings::kNoList, 1, 2}, 0, 4},
+        {"leaves the table", {1, 2}, 0, 3},
+        {"loops", {1, 2, 0, 0}, 0, 4},  // bounded by the file's 4 blocks
+        {"first block outside the file", {1, 2, 3, postings::kNoList}, 9, 0},
+    };
+    for (const auto& c : cases) {
+        Lists lists{Bytes(4 * 4096, 0), c.next};
+        auto source = lists.source();
+        PostingCursor cursor;
+        cursor.Start(&source, c.first, 0);
+        EXPECT_EQ(cursor.ChainBlocks(), c.blocks) << c.what;
+    }
+}
+
+// Damage inside a run of consecutive blocks ends the list where reading it
+// block by block ends it, for the same reason.
+TEST(PostingCursor, DamagedRunsEndAsBlocksDo) {
+    // Entries of 2,000 bytes of positions: one entry in each block and one
+    // across each block boundary.
+    Entries entries;
+    for (std::uint32_t page = 0; page < 10; ++page) entries.emplace_back(page, std::vector<std::uint32_t>(2000, 1));
+    const Bytes list = testlib::EncodePostingList(entries);  // 20,030 bytes: 5 blocks
+    const struct {
+        const char* what;
+        std::vector<std::uint32_t> next;
+        std::size_t fileBytes;
+        std::size_t entriesRead;
+        const char* reason;
+    } cases[] = {
+        {"whole", {1, 2, 3, 4, postings::kNoList}, 5 * 4096, 10, nullptr},
+        {"table ends inside the run", {1, 2}, 5 * 4096, 7, "block outside the next-block table"},
+        // Its three blocks allow two steps: the step to the fourth is one more.
+        {"file ends after a block of the run", {1, 2, 3, 4, postings::kNoList}, 3 * 4096, 7, "block chain loops"},
+        {"file ends inside a block of the run", {1, 2, 3, 4, postings::kNoList}, 2 * 4096 + 100, 5,
+         "skip past the postings file"},
+        {"run loops back", {1, 2, 0, 0, 0}, 3 * 4096, 7, "block chain loops"},
+        {"chain ends before the list", {1, postings::kNoList, 3, 4, postings::kNoList}, 5 * 4096, 5,
+         "skip past the postings file"},
+    };
+    for (const auto& c : cases) {
+        Lists lists = StoreBlocks(list, {0, 1, 2, 3, 4}, 5);
+        lists.postings.resize(c.fileBytes);
+        lists.next = c.next;
+        auto source = lists.source();
+        PostingCursor cursor;
+        cursor.Start(&source, 0, entries.back().first);
+        std::size_t read = 0;
+        while (cursor.ReadPageEntry() && read < 100) {
+            ++read;
+            if (!cursor.SkipPositions() || cursor.AtLastPage()) break;
+        }
+        EXPECT_EQ(read, c.entriesRead) << c.what;
+        EXPECT_FALSE(cursor.ReadPageEntry()) << c.what;
+        EXPECT_STREQ(cursor.DamageReason(), c.reason) << c.what;
+        // Through SkipTo, which reads entries whole: the last page only
+        // when the list is sound.
+        PostingCursor skipping;
+        skipping.Start(&source, 0, entries.back().first);
+        PostingEntry entry;
+        EXPECT_EQ(skipping.SkipTo(entries.back().first, &entry), c.reason == nullptr) << c.what;
+        EXPECT_EQ(skipping.DamageReason() != nullptr, c.reason != nullptr) << c.what;
+    }
 }
 
 // The block boundary cases, built byte by byte: block 0 continues in block 2.

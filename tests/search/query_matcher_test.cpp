@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "mini_data_set.h"
@@ -78,7 +79,8 @@ std::uint32_t BruteForceCount(std::u16string_view word, const std::u16string& te
 }
 
 // Searches every word of `words` (one each, AND) and compares pages and
-// counts with the brute-force count.
+// counts with the brute-force count; the lists read in the mapping, and
+// into windows of one block, so that a list is many windows long.
 void ExpectBruteForce(const std::vector<std::u16string>& pages,
                       const std::vector<std::u16string>& words) {
     testlib::TempDir dir;
@@ -91,11 +93,15 @@ void ExpectBruteForce(const std::vector<std::u16string>& pages,
             if (std::uint32_t hits = BruteForceCount(word, pages[p]))
                 expected.emplace_back(p, hits);
         }
-        std::u16string keyword = word;
-        index.SearchAnd(keyword, false);
         std::vector<std::uint8_t> shown;
         CCodeConverter::Utf16ToUtf8(word, shown, CCodeConverter::kLenient);
-        ASSERT_EQ(Collect(index), expected) << std::string(shown.begin(), shown.end());
+        for (auto reading : {CIndex::ListReading::kMapping, CIndex::ListReading::kWindows}) {
+            index.SetListReading(reading, 4096);
+            std::u16string keyword = word;
+            index.SearchAnd(keyword, false);
+            ASSERT_EQ(Collect(index), expected)
+                << std::string(shown.begin(), shown.end()) << (reading == CIndex::ListReading::kWindows ? " windows" : "");
+        }
     }
 }
 
@@ -179,6 +185,13 @@ TEST_F(QueryMatching, AndOrMerges) {
     EXPECT_EQ(And(u"甲 己"), Results{});
     // Extra spaces make no empty words.
     EXPECT_EQ(And(u"  甲乙   丙丁 "), (Results{{7, 2}}));
+    // Words merged one at a time into results that are not in page order
+    // (an OR's later pages follow its first word's).
+    EXPECT_EQ(Or(u"丙丁 甲乙"), (Results{{6, 1}, {7, 2}, {1, 1}}));
+    EXPECT_EQ(index.MatchWord(u"丙", CIndex::kMergeOr, false), 4);
+    EXPECT_EQ(Collect(index), (Results{{6, 2}, {7, 3}, {1, 2}, {2, 1}}));
+    EXPECT_EQ(index.MatchWord(u"甲", CIndex::kMergeAnd, false), 3);
+    EXPECT_EQ(Collect(index), (Results{{1, 3}, {2, 2}, {7, 4}}));
 }
 
 TEST_F(QueryMatching, KeywordCheckAndRewrite) {
@@ -332,6 +345,70 @@ TEST(QueryMatchingProperty, StarWordsMatchBruteForce) {
         words.push_back(word);
     }
     ExpectBruteForce(pages, words);
+}
+
+// Keywords of two to four words under AND and OR over random pages: the
+// results equal the words' brute-force counts merged as the searches
+// document (AND: the pages of every word, increasing; OR: the first word's
+// pages, then each further word's new ones; the hits of every word added).
+// Words are distinct and have no "?" at their ends, so none is left out as
+// finding what another finds.
+TEST(QueryMatchingProperty, KeywordsOfSeveralWordsMatchBruteForce) {
+    const std::u16string alphabet = u"甲乙丙丁";
+    std::mt19937 rng(777);
+    std::vector<std::u16string> pages;
+    for (int p = 0; p < 800; ++p) pages.push_back(ShortText(rng, alphabet.substr(0, p % 4 == 0 ? 2 : 4)));
+    testlib::TempDir dir;
+    testlib::WriteMiniDataSet(dir, pages);
+    CIndex index;
+    ASSERT_TRUE(index.Open(dir.U16(), u"Index", 0));
+    for (int trial = 0; trial < 150; ++trial) {
+        std::vector<std::u16string> words;
+        const std::size_t count = 2 + rng() % 3;
+        while (words.size() < count) {
+            std::u16string word(1, alphabet[rng() % 4]);
+            for (std::size_t i = rng() % 4; i > 0; --i) word.push_back(rng() % 5 == 0 ? u'?' : alphabet[rng() % 4]);
+            while (word.back() == u'?') word.pop_back();
+            if (std::find(words.begin(), words.end(), word) == words.end()) words.push_back(word);
+        }
+        std::u16string keyword;
+        std::vector<std::vector<std::uint32_t>> hits(words.size(), std::vector<std::uint32_t>(pages.size()));
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            keyword += (k ? u" " : u"") + words[k];
+            for (std::uint32_t p = 0; p < pages.size(); ++p) hits[k][p] = BruteForceCount(words[k], pages[p]);
+        }
+        Results expectedAnd, expectedOr;
+        for (std::uint32_t p = 0; p < pages.size(); ++p) {
+            std::uint32_t sum = 0;
+            bool all = true;
+            for (const auto& wordHits : hits) {
+                sum += wordHits[p];
+                all = all && wordHits[p] > 0;
+            }
+            if (all) expectedAnd.emplace_back(p, sum);
+        }
+        std::vector<bool> listed(pages.size(), false);
+        for (const auto& wordHits : hits) {
+            for (std::uint32_t p = 0; p < pages.size(); ++p) {
+                if (wordHits[p] == 0 || listed[p]) continue;
+                listed[p] = true;
+                std::uint32_t sum = 0;
+                for (const auto& other : hits) sum += other[p];
+                expectedOr.emplace_back(p, sum);
+            }
+        }
+        std::vector<std::uint8_t> shown;
+        CCodeConverter::Utf16ToUtf8(keyword, shown, CCodeConverter::kLenient);
+        for (auto reading : {CIndex::ListReading::kMapping, CIndex::ListReading::kWindows}) {
+            index.SetListReading(reading, 4096);
+            std::u16string typed = keyword;
+            EXPECT_EQ(index.SearchAnd(typed, false), static_cast<int>(expectedAnd.size()));
+            ASSERT_EQ(Collect(index), expectedAnd) << "AND " << std::string(shown.begin(), shown.end());
+            typed = keyword;
+            index.SearchOr(typed, false);
+            ASSERT_EQ(Collect(index), expectedOr) << "OR " << std::string(shown.begin(), shown.end());
+        }
+    }
 }
 
 }  // namespace
