@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <span>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +17,7 @@
 #include "search/index.h"
 #include "search/keyword_search.h"
 #include "search/notifier.h"
+#include "search/place_finder.h"
 #include "search/result_summary.h"
 #include "store/text_part.h"
 #include "tools/search/hit_report.h"
@@ -161,17 +162,13 @@ std::u16string SearchIndex(CIndex& index, const SearchRequest& request) {
     return keyword;
 }
 
-// Rows are collected, placed and written a slice of the result lists at a
-// time: the rows of a whole large result would be megabytes of memory
-// written once and read once, while a slice stays in the cache. Each slice
-// looks its categories' volumes up again, a few microseconds.
-constexpr std::size_t kRowsPerSlice = 32768;
-
 // The rows of the result lists that `index` holds after searching for
 // `keyword`, inside `range` (every page when null) and placed in
-// `contents`, into `sink`, which writes to `writer`; stops after the first
-// row the output did not take. Returns whether every row and the end were
-// handed to the writer; `totals` counts the rows handed to it.
+// `contents`, into `sink`, which writes to `writer`, as they are found:
+// each page is placed as CollectResults places it, once for a run of pages
+// of one place. Stops after the first row the output did not take. Returns
+// whether every row and the end were handed to the writer; `totals` counts
+// the rows handed to it.
 bool WriteResultRows(CIndex& index, const std::u16string& keyword, const CContents& contents,
                      const ContentsNodeTag* range, const SearchOptions& options, ResultSink& sink,
                      PieceWriter& writer, RowTotals& totals) {
@@ -179,28 +176,31 @@ bool WriteResultRows(CIndex& index, const std::u16string& keyword, const CConten
     const std::span<const std::uint32_t> pages = index.GetResultPages();
     const std::span<const std::uint32_t> counts = index.GetResultCounts();
     const std::size_t listed = std::min(pages.size(), counts.size());
-    ResultRows slice;
+    ResultPlaceFinder finder(&contents, range);
+    SinkRow row;
+    bool placed = false;  // `row.place` and `same` hold a page's
+    PageSpan same;        // the pages listed with the very place of the last one found
     std::vector<HitSnippet> snippets;
-    for (std::size_t first = 0; first < listed; first += kRowsPerSlice) {
-        const std::size_t n = std::min(kRowsPerSlice, listed - first);
-        CollectResults(pages.subspan(first, n), counts.subspan(first, n), &contents, range, RowOrder::kAsFound, slice);
-        for (const ResultRow& row : slice) {
-            SinkRow line;
-            line.page = row.page;
-            line.hits = row.hits;
-            line.place = row.place;
-            if (row.place.volume) line.number = PageNumberIn(row.page, *row.place.volume);
-            if (options.context) {
-                // The hits of the row, in the result page's order.
-                snippets = GetHitsInContext(index, static_cast<std::int32_t>(row.page), keyword, options.part,
-                                            options.variants, *options.context);
-                line.snippets = &snippets;
-            }
-            sink.Row(line);
-            ++totals.pages;
-            totals.hits += row.hits;
-            if (!writer.Good()) return false;
+    for (std::size_t i = 0; i < listed; ++i) {
+        const std::uint32_t page = pages[i];
+        if (!placed || !same.Holds(page)) {
+            if (!finder.Find(page, row.place, same)) continue;  // outside the range
+            placed = true;
         }
+        row.page = page;
+        row.hits = counts[i];
+        row.number.reset();
+        if (row.place.volume) row.number = PageNumberIn(page, *row.place.volume);
+        if (options.context) {
+            // The hits of the row, in the result page's order.
+            snippets = GetHitsInContext(index, static_cast<std::int32_t>(page), keyword, options.part, options.variants,
+                                        *options.context);
+            row.snippets = &snippets;
+        }
+        sink.Row(row);
+        ++totals.pages;
+        totals.hits += row.hits;
+        if (!writer.Good()) return false;
     }
     sink.End(totals.pages, totals.hits);
     return true;
