@@ -28,6 +28,7 @@ public:
     ~PieceWriter() { Flush(); }
 
     void Put(std::string_view text) {
+        if (text.empty()) return;  // its data may be null, which memcpy must not get
         if (text.size() > kRoom - m_used) {
             Flush();
             if (text.size() > kRoom) {
