@@ -95,7 +95,11 @@ public:
         std::uint32_t page = m_page;
         bool started = m_started;
         for (;;) {
-            while (m_bytesLeft == 0 && StepInBlock(&offset, &page, entry, started)) {
+            // The piece's bounds in locals, as in ReadEntries.
+            const std::uint8_t* const data = m_data;
+            const std::uint32_t limit = m_limit;
+            const std::uint32_t lastPage = m_lastPage;
+            while (m_bytesLeft == 0 && StepIn(data, limit, lastPage, &offset, &page, entry, started)) {
                 started = true;
                 if (page >= target) {
                     m_offset = offset;
@@ -139,22 +143,59 @@ public:
     // early after an entry read by the careful path (one that straddles
     // pieces, say), and with a window before it, so that every entry
     // returned keeps its position bytes valid until the next call.
-    std::size_t ReadEntries(PostingEntry* out, std::size_t capacity) {
+    std::size_t ReadEntries(PostingEntry* out, std::size_t capacity) { return ReadEntries(out, nullptr, capacity); }
+    // The same, also writing each entry's page densely into `pages` (when
+    // not null), for a merge that compares pages only.
+    std::size_t ReadEntries(PostingEntry* out, std::uint32_t* pages, std::size_t capacity) {
         std::uint32_t offset = m_offset;
         std::uint32_t page = m_page;
         bool started = m_started;
         std::size_t n = 0;
-        while (n < capacity) {
-            if (m_bytesLeft == 0 && StepInBlock(&offset, &page, &out[n], started)) {
+        if (m_bytesLeft == 0) {
+            // The piece's bounds in locals: the stores into `out` could
+            // otherwise be taken to change them, and reloaded at every entry.
+            const std::uint8_t* const data = m_data;
+            const std::uint32_t limit = m_limit;
+            const std::uint32_t lastPage = m_lastPage;
+            // The list's first entry may stand on page 0 (a delta of 0).
+            if (!started && n < capacity && StepIn(data, limit, lastPage, &offset, &page, &out[n], false)) {
                 started = true;
+                if (pages) pages[n] = page;
                 ++n;
-                continue;
             }
-            if (n > 0 && m_window && m_source->file) break;  // the next piece would overwrite these entries' bytes
+            // Then StepIn's tests in fewer steps: a delta of 0 wraps round
+            // to the largest number, so one comparison refuses both a page
+            // that does not move on and one past the list's last page.
+            while (started && n < capacity) {
+                const std::uint32_t at = offset;
+                if (at + 6 > limit) break;
+                const std::uint8_t* p = data + at;
+                const std::uint32_t b0 = p[0];
+                if (b0 >= 0xC0) break;
+                const std::uint32_t wide = b0 >> 7;  // 1 for a two-byte delta
+                const std::uint32_t delta = wide ? ((b0 - 0x80) << 8) | p[1] : b0;
+                const std::uint32_t length = coding::GetLE16(p + 1 + wide);
+                const std::uint32_t positions = at + 3 + wide;
+                if (delta - 1 >= lastPage - page || positions + length > limit) break;
+                page += delta;
+                offset = positions + length;
+                out[n].positions = p + 3 + wide;
+                out[n].page = page;
+                out[n].length = length;
+                if (pages) pages[n] = page;
+                ++n;
+            }
+        }
+        if (n < capacity && !(n > 0 && m_window && m_source->file)) {
+            // The next entry needs the careful path; with a window the
+            // next piece would overwrite these entries' bytes, so it waits
+            // for the next call.
             m_offset = offset;
             m_page = page;
             m_started = started;
-            return NextEntrySlow(&out[n]) ? n + 1 : n;
+            if (!NextEntrySlow(&out[n])) return n;
+            if (pages) pages[n] = out[n].page;
+            return n + 1;
         }
         m_offset = offset;
         m_page = page;
@@ -250,16 +291,22 @@ private:
     // nothing changed, for any other entry, which the slow path then reads
     // with every check. After damage m_limit is 0, so this never reads on.
     bool StepInBlock(std::uint32_t* offset, std::uint32_t* page, PostingEntry* entry, bool started) const {
+        return StepIn(m_data, m_limit, m_lastPage, offset, page, entry, started);
+    }
+    // StepInBlock on a piece of `limit` bytes at `data` in a list ending at
+    // `lastPage`.
+    static bool StepIn(const std::uint8_t* data, std::uint32_t limit, std::uint32_t lastPage, std::uint32_t* offset,
+                       std::uint32_t* page, PostingEntry* entry, bool started) {
         const std::uint32_t at = *offset;
-        if (at + 6 > m_limit) return false;
-        const std::uint8_t* p = m_data + at;
+        if (at + 6 > limit) return false;
+        const std::uint8_t* p = data + at;
         const std::uint32_t b0 = p[0];
         if (b0 >= 0xC0) return false;
         const std::uint32_t wide = b0 >> 7;  // 1 for a two-byte delta
         const std::uint32_t delta = wide ? coding::NumberFromBytes(b0, p[1], 0) : b0;
         const std::uint32_t length = coding::GetLE16(p + 1 + wide);
         const std::uint32_t positions = at + 3 + wide;
-        if ((delta == 0 && started) || delta > m_lastPage - *page || positions + length > m_limit) return false;
+        if ((delta == 0 && started) || delta > lastPage - *page || positions + length > limit) return false;
         *page += delta;
         *offset = positions + length;
         entry->page = *page;

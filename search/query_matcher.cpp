@@ -49,10 +49,9 @@ struct Term {
             chunk.resize(kChunk);
             pages.resize(kChunk);
         }
-        size = cursor.ReadEntries(chunk.data(), kChunk);
+        size = cursor.ReadEntries(chunk.data(), pages.data(), kChunk);
         at = 0;
         if (size == 0) return false;
-        for (std::size_t i = 0; i < size; ++i) pages[i] = chunk[i].page;
         entry = chunk[0];
         return true;
     }
@@ -269,6 +268,27 @@ std::uint32_t CountMatches(WordPattern& w, bool* damaged) {
     return CountPageMatches(w, damaged);
 }
 
+// The pages `a` and `b` (increasing) have in common, from a[*ia] and
+// b[*ib] on until one of them runs out: their places go to `common` (room
+// for one more than the steps the walk can take), *ia and *ib move past
+// what was walked, and the count is returned. The walk's state stays in
+// locals, so that it runs in registers.
+std::size_t CommonPages(const std::uint32_t* a, std::size_t na, std::size_t* ia, const std::uint32_t* b,
+                        std::size_t nb, std::size_t* ib, std::pair<std::uint32_t, std::uint32_t>* common) {
+    std::size_t i = *ia, j = *ib, seen = 0;
+    while (i < na && j < nb) {
+        const std::uint32_t x = a[i];
+        const std::uint32_t y = b[j];
+        common[seen] = {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)};
+        seen += x == y;
+        i += x <= y;
+        j += y <= x;
+    }
+    *ia = i;
+    *ib = j;
+    return seen;
+}
+
 // Two terms and nothing else to meet: their page lists merged a chunk at a
 // time. Where lists of similar length alternate, which one moves on is as
 // good as random, and a merge that skips by comparing mispredicts at
@@ -281,18 +301,9 @@ void MergeTwoLists(WordPattern& w, Found&& found) {
     if (!a.Refill() || !b.Refill()) return;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> common(a.chunk.size() + 1);
     for (;;) {
-        const std::uint32_t* pagesA = a.pages.data();
-        const std::uint32_t* pagesB = b.pages.data();
-        std::size_t ia = a.at, ib = b.at, seen = 0;
-        const std::size_t na = a.size, nb = b.size;
-        while (ia < na && ib < nb) {
-            const std::uint32_t x = pagesA[ia];
-            const std::uint32_t y = pagesB[ib];
-            common[seen] = {static_cast<std::uint32_t>(ia), static_cast<std::uint32_t>(ib)};
-            seen += x == y;
-            ia += x <= y;
-            ib += y <= x;
-        }
+        std::size_t ia = a.at, ib = b.at;
+        const std::size_t seen =
+            CommonPages(a.pages.data(), a.size, &ia, b.pages.data(), b.size, &ib, common.data());
         for (std::size_t k = 0; k < seen; ++k) {
             a.entry = a.chunk[common[k].first];
             b.entry = b.chunk[common[k].second];
@@ -303,8 +314,8 @@ void MergeTwoLists(WordPattern& w, Found&& found) {
         }
         a.at = ia;
         b.at = ib;
-        if (ia == na && !a.Refill()) return;
-        if (ib == nb && !b.Refill()) return;
+        if (ia == a.size && !a.Refill()) return;
+        if (ib == b.size && !b.Refill()) return;
     }
 }
 

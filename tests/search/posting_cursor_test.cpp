@@ -43,10 +43,42 @@ Entries ReadEntries(const PostingSource& source, std::uint32_t first, std::uint3
     return out;
 }
 
+// The same read in batches of three (ReadEntries with the dense pages), so
+// that batches end everywhere in the list; the damage reason comes back in
+// `damage`.
+Entries ReadBatches(const PostingSource& source, std::uint32_t first, std::uint32_t last, const char** damage) {
+    PostingCursor cursor;
+    cursor.Start(&source, first, last);
+    Entries out;
+    PostingEntry batch[3];
+    std::uint32_t pages[3];
+    bool overrun = false;
+    while (!overrun) {
+        const std::size_t n = cursor.ReadEntries(batch, pages, 3);
+        if (n == 0) break;
+        for (std::size_t i = 0; i < n && !overrun; ++i) {
+            EXPECT_EQ(pages[i], batch[i].page);
+            std::vector<std::uint32_t> decoded;
+            positions::ListEnd end;
+            positions::Decode(batch[i].positions, batch[i].length, &decoded, &end);
+            out.emplace_back(batch[i].page, decoded);
+            if (end == positions::ListEnd::kOverrun) {
+                cursor.EndDamaged(kOverrunDamage);
+                overrun = true;
+            }
+        }
+    }
+    *damage = cursor.DamageReason();
+    return out;
+}
+
 // Reads the whole list: every entry with its decoded positions, a number
-// at a time; reading an entry at a time must give the same.
+// at a time; reading an entry at a time, and in batches, must give the
+// same.
 Entries ReadAll(const PostingSource& source, std::uint32_t first, std::uint32_t last) {
     Entries byEntry = ReadEntries(source, first, last);
+    const char* batchDamage = nullptr;
+    EXPECT_EQ(ReadBatches(source, first, last, &batchDamage), byEntry);
     PostingCursor cursor;
     cursor.Start(&source, first, last);
     Entries out;
@@ -219,8 +251,10 @@ TEST(PostingCursor, ReadsPiecesIntoAWindow) {
             cursor.Start(&source, stored[0], last);
             Entries read;
             std::vector<PostingEntry> batch(100);
-            while (std::size_t n = cursor.ReadEntries(batch.data(), batch.size())) {
+            std::vector<std::uint32_t> pages(100);
+            while (std::size_t n = cursor.ReadEntries(batch.data(), pages.data(), batch.size())) {
                 for (std::size_t i = 0; i < n; ++i) {
+                    EXPECT_EQ(pages[i], batch[i].page);
                     std::vector<std::uint32_t> decoded;
                     positions::ListEnd end;
                     positions::Decode(batch[i].positions, batch[i].length, &decoded, &end);

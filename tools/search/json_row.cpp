@@ -5,8 +5,14 @@
 namespace {
 
 // The members between the hits and the page number.
-std::string PlaceMembers(const std::string& category, const std::string& book, const std::string& volume) {
-    return ",\"category\":" + category + ",\"book\":" + book + ",\"volume\":" + volume + ",\"number\":";
+void PlaceMembers(std::string& out, const std::string& category, const std::string& book, const std::string& volume) {
+    out += ",\"category\":";
+    out += category;
+    out += ",\"book\":";
+    out += book;
+    out += ",\"volume\":";
+    out += volume;
+    out += ",\"number\":";
 }
 
 }  // namespace

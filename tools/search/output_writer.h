@@ -44,6 +44,16 @@ public:
         if (kRoom - m_used < 24) Flush();
         m_used = static_cast<std::size_t>(std::to_chars(m_piece + m_used, m_piece + kRoom, value).ptr - m_piece);
     }
+    // Room for `bytes` bytes at the end of the piece, written out first if
+    // they would not fit: the caller writes at most that many bytes from the
+    // pointer and hands the end of what it wrote to Used. Null when `bytes`
+    // is more than a piece holds: the caller puts its text in parts.
+    char* Room(std::size_t bytes) {
+        if (bytes > kRoom) return nullptr;
+        if (bytes > kRoom - m_used) Flush();
+        return m_piece + m_used;
+    }
+    void Used(const char* end) { m_used = static_cast<std::size_t>(end - m_piece); }
     // `text` as ToUtf8 writes it.
     void PutUtf8(std::u16string_view text);
     // `text` as AppendJsonString writes it.

@@ -5,7 +5,8 @@
 const std::string& PlaceColumns::Of(const ResultPlace& place) {
     if (!m_haveLast || place.category != m_last.category || place.book != m_last.book ||
         place.volume != m_last.volume) {
-        m_text = m_compose(NameOf(place.category), NameOf(place.book), NameOf(place.volume));
+        m_text.clear();
+        m_compose(m_text, NameOf(place.category), NameOf(place.book), NameOf(place.volume));
         m_last = place;
         m_haveLast = true;
     }

@@ -20,7 +20,10 @@ enum class NameForm {
 // while this is in use.
 class PlaceColumns {
 public:
-    using Compose = std::string (*)(const std::string& category, const std::string& book, const std::string& volume);
+    // Appends the place's text to `out` (empty, its room kept from the
+    // last place: rows in page order change place once per volume).
+    using Compose = void (*)(std::string& out, const std::string& category, const std::string& book,
+                             const std::string& volume);
     PlaceColumns(NameForm form, Compose compose) : m_form(form), m_compose(compose) {}
 
     const std::string& Of(const ResultPlace& place);

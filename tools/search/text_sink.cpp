@@ -1,14 +1,28 @@
 #include "tools/search/text_sink.h"
 
+#include <charconv>
+#include <cstring>
+
 #include "search/result_summary.h"
 #include "tools/search/hit_report.h"
 
 namespace {
 
 // The columns between the hits and the page number.
-std::string PlaceText(const std::string& category, const std::string& book, const std::string& volume) {
-    return "\t" + category + "\t" + book + "\t" + volume + "\t";
+void PlaceText(std::string& out, const std::string& category, const std::string& book, const std::string& volume) {
+    out += '\t';
+    out += category;
+    out += '\t';
+    out += book;
+    out += '\t';
+    out += volume;
+    out += '\t';
 }
+
+// The most bytes a row's numbers and separators take: the page index and
+// the hits (10 digits each), the page number (a sign and 10), the tab and
+// the line end.
+constexpr std::size_t kRowNumberBytes = 10 + 1 + 10 + 11 + 1;
 
 }  // namespace
 
@@ -17,10 +31,26 @@ TextResultSink::TextResultSink(PieceWriter& out, bool summary) : m_out(out), m_p
 void TextResultSink::Begin(std::u16string_view /*keyword*/) { m_out.Put("頁索引\t箇所\t類別\t書名\t巻\t頁\n"); }
 
 void TextResultSink::Row(const SinkRow& row) {
+    const std::string& place = m_places.Of(row.place);
+    // The row's line in one piece of the writer's room: one check of the
+    // room instead of one per column (a search may write a row for every
+    // page of the collection).
+    if (char* p = m_out.Room(kRowNumberBytes + place.size())) {
+        p = std::to_chars(p, p + 10, row.page).ptr;
+        *p++ = '\t';
+        p = std::to_chars(p, p + 10, row.hits).ptr;
+        std::memcpy(p, place.data(), place.size());
+        p += place.size();
+        if (row.number) p = std::to_chars(p, p + 11, *row.number).ptr;
+        *p++ = '\n';
+        m_out.Used(p);
+        if (row.snippets) WriteSnippetLines(m_out, *row.snippets, "\t");
+        return;
+    }
     m_out.PutNumber(row.page);
     m_out.Put("\t");
     m_out.PutNumber(row.hits);
-    m_out.Put(m_places.Of(row.place));
+    m_out.Put(place);
     if (row.number) m_out.PutNumber(*row.number);
     m_out.Put("\n");
     if (row.snippets) WriteSnippetLines(m_out, *row.snippets, "\t");
