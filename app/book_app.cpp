@@ -15,6 +15,7 @@
 #include "app/webview_browser.h"
 #include "controls/splash_wnd.h"
 #include "controls/ui_hooks.h"
+#include "controls/wait_log.h"
 #include "controls/wx_text.h"
 #include "platform/paths.h"
 #include "res/resources.h"
@@ -50,6 +51,7 @@ void CBookApp::UseProfile() {
 }
 
 bool CBookApp::OnInit() {
+    LogWait("init");
     SetAppName(res::kAppTitle);
     SetVendorName(res::kProfileVendor);
     // Our own reading of the command line, not wx's (which refuses every
@@ -108,6 +110,9 @@ bool CBookApp::OnInit() {
     frame->Maximize();
     frame->Show();
     frame->Update();
+    LogWait("window shown");
+    // The first turn of the event loop: from here the window takes input.
+    CallAfter([] { LogWait("ready"); });
     if (!haveTempFolder) ShowMessage(ToWx(m_tempFolder.FailureMessage()), frame);
     return true;
 }

@@ -16,6 +16,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "controls/wait_log.h"
 #include "controls/wx_text.h"
 #include "res/embedded.h"
 #include "res/resources.h"
@@ -95,6 +96,10 @@ CWebViewBrowser::CWebViewBrowser(wxWindow* parent, std::filesystem::path tempDir
     g_signal_connect(widget, "button-release-event", G_CALLBACK(OnButtonRelease), this);
     g_signal_connect(widget, "key-press-event", G_CALLBACK(OnKeyPress), this);
     g_signal_connect(widget, "context-menu", G_CALLBACK(OnContextMenu), this);
+    m_pView->Bind(wxEVT_WEBVIEW_LOADED, [](wxWebViewEvent& event) {
+        LogWait("page loaded");
+        event.Skip();
+    });
     m_pView->Bind(wxEVT_WEBVIEW_NAVIGATING, [this](wxWebViewEvent& event) {
         if (m_navigationFilter && m_navigationFilter(FromWx(event.GetURL()))) event.Veto();
     });

@@ -12,6 +12,7 @@
 
 #include "controls/scroll_toolbar.h"
 #include "controls/ui_hooks.h"
+#include "controls/wait_log.h"
 #include "controls/wx_text.h"
 #include "panel/panel_layout.h"
 #include "platform/paths.h"
@@ -196,6 +197,7 @@ void CLeftForm::LoadContents() {
         wxTreeItemId item = m_tree->AppendItem(parent, ToWx(record.name), 0, 1, new SlotData(slot));
         m_levelSlots[record.level] = item;
     }
+    LogWait("contents filled");
 }
 
 int CLeftForm::SlotOf(const wxTreeItemId& item) const {
@@ -255,6 +257,7 @@ void CLeftForm::MoveTreeSelection(bool forward) {
 // --- The search ---
 
 void CLeftForm::RunSearch() {
+    LogWait("search");
     SearchFormInput input;
     input.hiddenEdit = FromWx(m_editKeyword->GetValue());
     // The native entry always has a value: "no value at all" cannot happen.
@@ -273,6 +276,7 @@ void CLeftForm::RunSearch() {
         m_ctlSummary->SetLabel(ToWx(outcome.summary));
         ShowPagingRow();
         if (m_session.Paging().PageCount() > 0) FillResultList();
+        LogWait("list filled");
     }
     if (outcome.endSteps) {
         OptionsToControls();
