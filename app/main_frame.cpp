@@ -18,6 +18,7 @@
 #include "controls/wx_text.h"
 #include "panel/left_form.h"
 #include "platform/paths.h"
+#include "reader/data_folder.h"
 #include "res/command_ids.h"
 #include "search/result_links.h"
 #include "res/pictures.h"
@@ -158,7 +159,14 @@ void CMainFrame::BindFileCommands() {
 
 void CMainFrame::OnOpenDataSet(wxCommandEvent&) {
     if (!m_chooseDataFolder) return;
-    if (const std::optional<std::filesystem::path> folder = m_chooseDataFolder(m_pSession->DataDir())) OpenDataSet(*folder);
+    // The chooser shows the folder that holds the open set: other sets
+    // usually lie beside it.
+    const std::filesystem::path from = DataFolderKey(m_pSession->DataDir()).parent_path();
+    const std::optional<std::filesystem::path> folder = m_chooseDataFolder(from);
+    // The web view repaints only part of what the chooser covered (a band
+    // under its title stays grey on GTK): all of the window is drawn again.
+    Refresh();
+    if (folder) OpenDataSet(*folder);
 }
 
 void CMainFrame::OnOpenRecentDataSet(wxCommandEvent& event) {

@@ -45,7 +45,8 @@ public:
     bool OpenDataSet(const std::filesystem::path& folder);
     const CRecentDataSets& RecentDataSets() const { return m_recentDataSets; }
     // The folder chooser of "データ集を開く" (ChooseDataFolder), given the
-    // open set's folder to start in; a test puts its own here.
+    // folder to start in (the one that holds the open set); a test puts its
+    // own here.
     std::function<std::optional<std::filesystem::path>(const std::filesystem::path& from)> m_chooseDataFolder;
 
     ST_SplitterWnd* m_wndSplitter = nullptr;

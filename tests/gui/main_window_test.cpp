@@ -968,7 +968,7 @@ TEST_F(PanelSearchTest, TheFileMenuOpensAnotherDataSetAndTheRecentListKeepsThem)
     testlib::TempDir empty;
     std::optional<std::filesystem::path> chosen = empty.Path();
     frame->m_chooseDataFolder = [&](const std::filesystem::path& from) {
-        EXPECT_EQ(from, data.Path());  // the chooser starts at the open set
+        EXPECT_EQ(from, data.Path().parent_path());  // the chooser starts beside the open set
         return chosen;
     };
     const std::size_t shown = browser->navigations.size();
