@@ -62,7 +62,9 @@ CMainFrame::CMainFrame(const std::filesystem::path& dataDir, const std::filesyst
     if (wxWindow* start = m_pLeftForm->FocusTarget()) start->SetFocus();
     // The set opened at the start is one of the recent ones too (however it
     // was named: --data, the default, the chooser), once it opened.
-    m_chooseDataFolder = [this](const std::filesystem::path& from) { return ChooseDataFolder(this, from); };
+    m_chooseDataFolder = [this](const std::filesystem::path& from) {
+        return ChooseDataFolder(this, from);
+    };
     m_recentDataSets = LoadRecentDataSets();
     if (m_pSession->Index().IsOpen()) m_recentDataSets.Remember(dataDir);
     KeepRecentDataSets();
@@ -153,7 +155,8 @@ void CMainFrame::BindFileCommands() {
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, kIdFileOpen);
     Bind(wxEVT_MENU, &CMainFrame::OnOpenRecentDataSet, this, kIdRecentDataSet1,
          kIdRecentDataSet1 + kRecentDataSetIds - 1);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!m_recentDataSets.Entries().empty()); },
+    Bind(wxEVT_UPDATE_UI,
+         [this](wxUpdateUIEvent& event) { event.Enable(!m_recentDataSets.Entries().empty()); },
          kIdRecentDataSets);
 }
 
@@ -171,8 +174,10 @@ void CMainFrame::OnOpenDataSet(wxCommandEvent&) {
 
 void CMainFrame::OnOpenRecentDataSet(wxCommandEvent& event) {
     const auto index = static_cast<std::size_t>(event.GetId() - kIdRecentDataSet1);
+    if (index >= m_recentDataSets.Entries().size()) return;
     // A copy: opening changes the list.
-    if (index < m_recentDataSets.Entries().size()) OpenDataSet(std::filesystem::path(m_recentDataSets.Entries()[index]));
+    const std::filesystem::path folder = m_recentDataSets.Entries()[index];
+    OpenDataSet(folder);
 }
 
 bool CMainFrame::OpenDataSet(const std::filesystem::path& folder) {
