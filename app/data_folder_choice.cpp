@@ -14,9 +14,15 @@ std::optional<std::filesystem::path> ConfirmDataFolder(std::filesystem::path fol
         if (!AskUser(ToWx(why + u"\n\nデータ集のある別のフォルダを開きますか。"),
                      wxString::FromUTF8("フォルダを選ぶ…"), wxString::FromUTF8("終了")))
             return std::nullopt;
-        wxDirDialog dialog(nullptr, wxString::FromUTF8("データ集のフォルダを選んで下さい"),
-                           ToWx(platform::PathToU16(folder)), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
-        if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-        folder = platform::PathFromU16(FromWx(dialog.GetPath()));
+        const std::optional<std::filesystem::path> chosen = ChooseDataFolder(nullptr, folder);
+        if (!chosen) return std::nullopt;
+        folder = *chosen;
     }
+}
+
+std::optional<std::filesystem::path> ChooseDataFolder(wxWindow* parent, const std::filesystem::path& from) {
+    wxDirDialog dialog(parent, wxString::FromUTF8("データ集のフォルダを選んで下さい"), ToWx(platform::PathToU16(from)),
+                       wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return platform::PathFromU16(FromWx(dialog.GetPath()));
 }

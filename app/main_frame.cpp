@@ -9,6 +9,8 @@
 #include <wx/textentry.h>
 #include <wx/utils.h>
 
+#include "app/data_folder_choice.h"
+#include "app/recent_menu.h"
 #include "controls/scroll_toolbar.h"
 #include "controls/splash_wnd.h"
 #include "controls/st_splitter_wnd.h"
@@ -16,6 +18,7 @@
 #include "controls/wx_text.h"
 #include "panel/left_form.h"
 #include "platform/paths.h"
+#include "reader/data_folder.h"
 #include "res/command_ids.h"
 #include "search/result_links.h"
 #include "res/pictures.h"
@@ -57,6 +60,14 @@ CMainFrame::CMainFrame(const std::filesystem::path& dataDir, const std::filesyst
     ActivatePanelOnPress(m_pLeftForm);
     // The reader starts in the contents tree, not in the bar's page box.
     if (wxWindow* start = m_pLeftForm->FocusTarget()) start->SetFocus();
+    // The set opened at the start is one of the recent ones too (however it
+    // was named: --data, the default, the chooser), once it opened.
+    m_chooseDataFolder = [this](const std::filesystem::path& from) {
+        return ChooseDataFolder(this, from);
+    };
+    m_recentDataSets = LoadRecentDataSets();
+    if (m_pSession->Index().IsOpen()) m_recentDataSets.Remember(dataDir);
+    KeepRecentDataSets();
 }
 
 CMainFrame::~CMainFrame() {
@@ -137,9 +148,59 @@ void CMainFrame::BindFileCommands() {
     Bind(wxEVT_MENU, &CMainFrame::OnFileSave, this, kIdFileSave);
     for (int id : {kIdSelectAll, kIdPrint, kIdPrintSetup})
         Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateNeedsPage, this, id);
-    // New and open have no handler.
-    for (int id : {kIdFileNew, kIdFileOpen})
-        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
+    // New has no handler.
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, kIdFileNew);
+    // Opening another data set: always enabled.
+    Bind(wxEVT_MENU, &CMainFrame::OnOpenDataSet, this, kIdFileOpen);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, kIdFileOpen);
+    Bind(wxEVT_MENU, &CMainFrame::OnOpenRecentDataSet, this, kIdRecentDataSet1,
+         kIdRecentDataSet1 + kRecentDataSetIds - 1);
+    Bind(wxEVT_UPDATE_UI,
+         [this](wxUpdateUIEvent& event) { event.Enable(!m_recentDataSets.Entries().empty()); },
+         kIdRecentDataSets);
+}
+
+void CMainFrame::OnOpenDataSet(wxCommandEvent&) {
+    if (!m_chooseDataFolder) return;
+    // The chooser shows the folder that holds the open set: other sets
+    // usually lie beside it.
+    const std::filesystem::path from = DataFolderKey(m_pSession->DataDir()).parent_path();
+    const std::optional<std::filesystem::path> folder = m_chooseDataFolder(from);
+    // The web view repaints only part of what the chooser covered (a band
+    // under its title stays grey on GTK): all of the window is drawn again.
+    Refresh();
+    if (folder) OpenDataSet(*folder);
+}
+
+void CMainFrame::OnOpenRecentDataSet(wxCommandEvent& event) {
+    const auto index = static_cast<std::size_t>(event.GetId() - kIdRecentDataSet1);
+    if (index >= m_recentDataSets.Entries().size()) return;
+    // A copy: opening changes the list.
+    const std::filesystem::path folder = m_recentDataSets.Entries()[index];
+    OpenDataSet(folder);
+}
+
+bool CMainFrame::OpenDataSet(const std::filesystem::path& folder) {
+    const bool opened = m_pLeftForm->OpenDataSet(folder);
+    if (opened) {
+        m_recentDataSets.Remember(folder);
+        // The reader goes on in the panel (the view is blank), shown again
+        // if "全表示" had hidden it.
+        if (m_wndSplitter->m_nHiddenCol == 0) m_wndSplitter->ToggleSide(0);
+        m_wndSplitter->SetActivePane(m_pLeftForm);
+        if (wxWindow* target = m_pLeftForm->FocusTarget()) target->SetFocus();
+    } else if (!m_recentDataSets.Forget(folder)) {
+        return false;
+    }
+    KeepRecentDataSets();
+    return opened;
+}
+
+void CMainFrame::KeepRecentDataSets() {
+    SaveRecentDataSets(m_recentDataSets);
+    if (wxMenuBar* bar = GetMenuBar())
+        if (wxMenuItem* item = bar->FindItem(kIdRecentDataSets); item && item->GetSubMenu())
+            FillRecentMenu(*item->GetSubMenu(), m_recentDataSets);
 }
 
 void CMainFrame::BindEditCommands() {

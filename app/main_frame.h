@@ -6,13 +6,16 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include <wx/dialog.h>
 #include <wx/frame.h>
 
 #include "app/book_view.h"
 #include "reader/reading_session.h"
+#include "reader/recent_data_sets.h"
 
 class CLeftForm;
 class CSCrollToolBar;
@@ -33,6 +36,18 @@ public:
     // True while the reading view is the active pane (commands then go to
     // it; otherwise to the panel's side).
     bool IsBookViewActive() const;
+
+    // Opens the data set in `folder` in place of the open one
+    // (CLeftForm::OpenDataSet). It goes to the front of the recent list when
+    // it opens; when it is refused (the user has been told why) it leaves
+    // the list. The list is written to the profile and the menu follows.
+    // True when it opened.
+    bool OpenDataSet(const std::filesystem::path& folder);
+    const CRecentDataSets& RecentDataSets() const { return m_recentDataSets; }
+    // The folder chooser of "データ集を開く" (ChooseDataFolder), given the
+    // folder to start in (the one that holds the open set); a test puts its
+    // own here.
+    std::function<std::optional<std::filesystem::path>(const std::filesystem::path& from)> m_chooseDataFolder;
 
     ST_SplitterWnd* m_wndSplitter = nullptr;
     CBookView* m_pBookView = nullptr;
@@ -59,6 +74,12 @@ private:
     void OnPrint(wxCommandEvent& event);
     void OnPrintSetup(wxCommandEvent& event);
     void OnFilePrint(wxCommandEvent& event);
+    // "データ集を開く": the folder chooser, then OpenDataSet.
+    void OnOpenDataSet(wxCommandEvent& event);
+    // An entry of "最近開いたデータ集".
+    void OnOpenRecentDataSet(wxCommandEvent& event);
+    // The recent list into the profile and the submenu.
+    void KeepRecentDataSets();
     void OnFileSave(wxCommandEvent& event);
     void OnSwitchPane(wxCommandEvent& event);
     // Opens the README (platform::FindProgramDoc) in the desktop's application
@@ -73,6 +94,7 @@ private:
 
     // The session outlives the windows that show it.
     std::unique_ptr<CReadingSession> m_pSession;
+    CRecentDataSets m_recentDataSets;
 };
 
 // Dialog 165: picture 168; a click anywhere closes it.

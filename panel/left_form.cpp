@@ -16,6 +16,7 @@
 #include "controls/wx_text.h"
 #include "panel/panel_layout.h"
 #include "platform/paths.h"
+#include "reader/data_folder.h"
 #include "res/command_ids.h"
 #include "res/pictures.h"
 #include "res/resources.h"
@@ -33,13 +34,18 @@ public:
     int m_nSlot;
 };
 
+wxString CaptionOf(const std::filesystem::path& dataDir) {
+    const std::u16string name = DataSetName(dataDir);
+    return name.empty() ? wxString(kAppTitle) : wxString(kAppTitle) + " - " + ToWx(name);
+}
+
 constexpr TextPart kRadioParts[3] = {TextPart::kFullText, TextPart::kMainText, TextPart::kAnnotations};
 
 }  // namespace
 
 CLeftForm::CLeftForm(wxWindow* parent, CReadingSession& session)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE),
-      m_session(session) {
+      m_session(session), m_strCaption(CaptionOf(session.DataDir())) {
     // A compact CJK face, so the texts fit the fixed control heights.
     wxFont font(wxFontInfo(9).FaceName("Noto Sans CJK JP"));
     if (font.IsOk()) SetFont(font);
@@ -200,12 +206,43 @@ void CLeftForm::LoadContents() {
     LogWait("contents filled");
 }
 
+bool CLeftForm::OpenDataSet(const std::filesystem::path& folder) {
+    // The tree's items are the old set's slots: whatever selection events
+    // their going raises must not reach the session, now on the new set.
+    m_bOpeningDataSet = true;
+    const bool opened = m_session.OpenDataSet(folder);
+    if (opened) {
+        m_tree->DeleteChildren(m_tree->GetRootItem());
+        m_list->DeleteAllItems();
+        m_list->UnsetToolTip();
+        m_nTipItem = -1;
+        m_ctlSummary->SetLabel(U("検索集計："));
+        m_editPage->ChangeValue(wxString());
+        ShowPagingRow();
+        if (m_pToolBar) {
+            m_pToolBar->SetPageRange(0, 0);
+            m_pToolBar->SetPagePosition(0);
+            m_pToolBar->SetPageIndicator(wxString());
+        }
+        m_bContentsLoaded = false;
+        LoadContents();
+        m_ctlScopePath->SetLabel(ToWx(m_session.Form().ScopePath()));
+        m_strCaption = CaptionOf(m_session.DataDir());
+        LayoutControls();
+        Refresh();
+    }
+    m_bOpeningDataSet = false;
+    return opened;
+}
+
+
 int CLeftForm::SlotOf(const wxTreeItemId& item) const {
     auto* data = item.IsOk() ? dynamic_cast<SlotData*>(m_tree->GetItemData(item)) : nullptr;
     return data ? data->m_nSlot : 0;
 }
 
 void CLeftForm::OnSelchangedContents(wxTreeEvent& event) {
+    if (m_bOpeningDataSet) return;
     const wxTreeItemId item = event.GetItem();
     wxString path = m_tree->GetItemText(item);
     for (wxTreeItemId p = m_tree->GetItemParent(item); p.IsOk() && p != m_tree->GetRootItem();
@@ -517,7 +554,7 @@ void CLeftForm::LayoutControls() {
         if (m_btnSearch->GetLabel() != U("検索")) m_btnSearch->SetLabel(U("検索"));
     }
     if (auto* top = wxDynamicCast(wxGetTopLevelParent(this), wxTopLevelWindow))
-        if (top->GetTitle() != kAppTitle) top->SetTitle(kAppTitle);
+        if (const wxString caption = Caption(); top->GetTitle() != caption) top->SetTitle(caption);
 }
 
 wxRect CLeftForm::TabRect(int tab) const {

@@ -48,6 +48,16 @@ public:
     // (platform::UserDir(kCache), made if missing). A missing file: "you
     // delete data file!" and an empty tree. Runs once.
     void LoadContents();
+    // Opens the data set in `folder` in place of the open one
+    // (CReadingSession::OpenDataSet, which tells the user why when it
+    // refuses; nothing here changes then). When it opens, the tree shows its
+    // contents (LoadContents), the result list, summary and paging row are
+    // emptied, the toolbar's slider and page box start again and the caption
+    // names it. The keyword box keeps what it holds. True when it opened.
+    bool OpenDataSet(const std::filesystem::path& folder);
+    // The main window's caption: the application title, " - " and the open
+    // data set's folder name (DataSetName).
+    const wxString& Caption() const { return m_strCaption; }
     // Shows page `nPage` (or, with bFromFirstPage, the first page) of the
     // volume in slot `nRecord` (CReadingSession::ShowPage).
     void ShowPage(int nRecord, bool bFromFirstPage, int nPage);
@@ -56,7 +66,7 @@ public:
     // when a volume command moved it.
     void ShowReadingChanges(ReaderChanges changes);
     // Places every control for the current size and tab; also sets the main
-    // window's caption back to "Vellumine".
+    // window's caption back to Caption().
     void LayoutControls();
     // Shows tab 0 ("目録") or 1 ("検索") and puts the focus on its first
     // control.
@@ -144,5 +154,10 @@ private:
     std::array<wxTreeItemId, kLevelSlots> m_levelSlots;
     int m_nSelectedTab = 0;
     bool m_bContentsLoaded = false;
+    // While another data set replaces the open one: the tree's selection
+    // events are not the reader's.
+    bool m_bOpeningDataSet = false;
+    // Made when a data set is opened, set on every layout.
+    wxString m_strCaption;
     wxWeakRef<wxWindow> m_pLastFocus;  // see FocusOnReturn
 };

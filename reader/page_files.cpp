@@ -18,10 +18,11 @@ CPageFiles::CPageFiles(const std::filesystem::path& tempDir) {
     m_strDistributionFile = tempDir / "distribution.html";
 }
 
-CPageFiles::~CPageFiles() {
+void CPageFiles::Remove() {
     std::error_code ec;
     for (const auto& file : {m_strPageFile, m_strResultFileA, m_strResultFileB, m_strDistributionFile})
         if (!file.empty()) std::filesystem::remove(file, ec);
+    m_bUseResultFileA = true;
 }
 
 bool CPageFiles::Write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {

@@ -15,9 +15,13 @@ public:
     // `tempDir` empty: there is no folder, and no page can be written.
     explicit CPageFiles(const std::filesystem::path& tempDir);
     // Deletes the files; one that does not exist is no error.
-    ~CPageFiles();
+    ~CPageFiles() { Remove(); }
     CPageFiles(const CPageFiles&) = delete;
     CPageFiles& operator=(const CPageFiles&) = delete;
+
+    // Deletes the files (one that does not exist is no error); the next
+    // result page goes to the first result file again. The paths stay.
+    void Remove();
 
     bool HasFolder() const { return !m_strPageFile.empty(); }
     // The file the next result page goes to.

@@ -65,6 +65,26 @@ public:
     // The file the pages read from the contents are shown from.
     const std::filesystem::path& PageFile() const { return m_files.m_strPageFile; }
 
+    // --- Another data set (open_data_set.cpp) ---
+
+    // The folder of the open data set (the one asked for when it could not
+    // be opened at the start).
+    const std::filesystem::path& DataDir() const { return m_dataDir; }
+    // Opens the data set in `dataDir` in place of the open one, on the text
+    // part the form has chosen. The folder must hold a data set
+    // (NoDataSetMessage) that opens: if not, the user is told why in one
+    // message that names the folder and says the open set stays, and
+    // nothing changes (false). Otherwise the open set is closed first: the
+    // view is sent to the blank page (kBlankPage), the page files are
+    // deleted, its files released, and the reading position, the result
+    // rows, the last search's keyword and the step through the past
+    // searches are forgotten. The past searches themselves and the form's
+    // options stay: they are the reader's, not the data set's. The contents
+    // are empty (the range unnamed) until LoadContents reads the new set's.
+    bool OpenDataSet(const std::filesystem::path& dataDir);
+    // What the view is sent to when no page of the open set may stay shown.
+    static constexpr const char16_t* kBlankPage = u"about:blank";
+
     // --- Reading ---
 
     // The slot of the volume being read (0: none yet) and the page number

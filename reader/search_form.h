@@ -81,6 +81,15 @@ public:
         m_strScopePath = std::move(path);
     }
 
+    // Another data set was opened: the last search's keyword goes (no
+    // result page of the new set is marked with it); the options and the
+    // text part stay. The range waits for ChooseRange.
+    void ForgetSearch() {
+        m_strKeyword.clear();
+        m_nScopeRecord = 1;
+        m_strScopePath.clear();
+    }
+
     // The last search's keyword, as the engine left it.
     const std::u16string& Keyword() const { return m_strKeyword; }
     int MatchMode() const { return m_nMatchMode; }    // "and" 0, "or" 1

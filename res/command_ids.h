@@ -29,10 +29,14 @@ enum CommandId : int {
     kIdPrevHit = 32805 - kIdBase,
     kIdNextHit = 32806 - kIdBase,
     kIdHitDistribution = 32807 - kIdBase,  // where the hits fall (a page of its own)
+    kIdRecentDataSets = 32808 - kIdBase,   // the File menu's submenu of the data sets opened last
     kIdFileNew = 57600 - kIdBase,
-    kIdFileOpen = 57601 - kIdBase,
+    kIdFileOpen = 57601 - kIdBase,  // Ctrl+O: open another data set
     kIdFileSave = 57603 - kIdBase,
     kIdFilePrint = 57607 - kIdBase,  // Ctrl+P: print with the print dialog
+    // The entries of the recent data sets' submenu, newest first: five ids
+    // from here on (kRecentDataSetIds).
+    kIdRecentDataSet1 = 57616 - kIdBase,
     kIdEditCopy = 57634 - kIdBase,
     kIdEditCut = 57635 - kIdBase,
     kIdEditPaste = 57637 - kIdBase,
@@ -44,6 +48,9 @@ enum CommandId : int {
     kIdViewToolbar = 59392 - kIdBase,
     kIdViewStatusBar = 59393 - kIdBase,
 };
+
+// How many entries the recent data sets' submenu can hold.
+inline constexpr int kRecentDataSetIds = 5;
 
 // Controls of the toolbar.
 enum ToolbarControlId : int {

@@ -19,6 +19,7 @@ wxString CommandString(int id) {
         {kIdPrevHit, "上の検索結果\n上の検索結果"},
         {kIdNextHit, "次の検索結果\n次の検索結果"},
         {kIdHitDistribution, "検索結果の分布\n検索結果の分布"},
+        {kIdFileOpen, "データ集のフォルダを選んで開く\nデータ集を開く"},
         {kIdEditCopy, "選択されたファイルをクリップボードにコピー\nコピー"},
         {kIdAppAbout, "このソフトについてのバージョン、ヘルプ\n情報"},
         {kIdAppExit, "プログラムを終了；ファイルの保存を確認\n終了"},
@@ -44,6 +45,10 @@ void Append(wxMenu* menu, int id, const char* text, wxItemKind kind = wxITEM_NOR
 
 wxMenuBar* CreateMainMenu() {
     auto* file = new wxMenu;
+    Append(file, kIdFileOpen, "データ集を開く(&O)...");
+    // Filled by the main frame from the profile.
+    file->Append(kIdRecentDataSets, U("最近開いたデータ集(&R)"), new wxMenu);
+    file->AppendSeparator();
     Append(file, kIdPrintSetup, "印刷設定(&S)");
     Append(file, kIdPrint, "印刷(&P)");
     Append(file, kIdAppExit, "終了(&X)");

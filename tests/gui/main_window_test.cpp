@@ -19,6 +19,8 @@
 #include "fake_browser.h"
 #include "gui_test_env.h"
 #include "panel/left_form.h"
+#include "reader/data_folder.h"
+#include "reader/recent_data_sets.h"
 #include "reader/temp_folder.h"
 #include "platform/paths.h"
 #include "search/notifier.h"
@@ -574,9 +576,10 @@ TEST_F(MainWindowTest, PanelLayoutAndCaptionOnEveryLayout) {
     EXPECT_EQ(panel->m_ctlScopePath->GetForegroundColour(), wxColour(255, 0, 0));
     EXPECT_EQ(panel->m_keywordBox.GetInputValue().state, KeywordBoxValue::kValue);
 
+    // The caption: the application's title and the open set's folder name.
     frame->SetTitle(wxString::FromUTF8("book - 余計"));
     panel->SelectTab(0);
-    EXPECT_EQ(frame->GetTitle(), "Vellumine");
+    EXPECT_EQ(frame->GetTitle(), "Vellumine - " + ToWx(DataSetName(data.Path())));
     EXPECT_TRUE(panel->m_tree->IsShown());
     EXPECT_FALSE(panel->m_list->IsShown());
 }
@@ -942,4 +945,105 @@ TEST_F(PanelSearchTest, DistributionPageAndItsLinksAndHitsInContextOnARow) {
     ASSERT_EQ(hits.size(), 3u);
     EXPECT_EQ(hits[0].hit, u"明月");
     EXPECT_EQ(hits[1].left, u"明月");
+}
+
+// --- Another data set from the File menu ---
+
+TEST_F(PanelSearchTest, TheFileMenuOpensAnotherDataSetAndTheRecentListKeepsThem) {
+    OpenSearchWindow();
+    const std::filesystem::path first = DataFolderKey(data.Path());
+    Search("明月");
+    panel->m_list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);  // page 2: three hits
+    ASSERT_TRUE(Enabled(kIdNextHit));
+    const wxString summary = Summary();
+    const wxString caption = frame->GetTitle();
+    EXPECT_EQ(caption, "Vellumine - " + ToWx(DataSetName(data.Path())));
+    // The set opened at the start is the recent list's first entry.
+    EXPECT_EQ(frame->RecentDataSets().Entries(), std::vector<std::filesystem::path>{first});
+    EXPECT_TRUE(Enabled(kIdFileOpen));
+    EXPECT_TRUE(Enabled(kIdRecentDataSets));
+
+    // A folder without a data set, and a chooser cancelled: the open set
+    // stays as it was, result page and all.
+    testlib::TempDir empty;
+    std::optional<std::filesystem::path> chosen = empty.Path();
+    frame->m_chooseDataFolder = [&](const std::filesystem::path& from) {
+        EXPECT_EQ(from, data.Path().parent_path());  // the chooser starts beside the open set
+        return chosen;
+    };
+    const std::size_t shown = browser->navigations.size();
+    Command(kIdFileOpen);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].Contains(ToWx(platform::PathToU16(empty.Path()))));
+    chosen.reset();
+    Command(kIdFileOpen);
+    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(browser->navigations.size(), shown);
+    EXPECT_EQ(Summary(), summary);
+    EXPECT_EQ(panel->m_list->GetItemCount(), 100);
+    EXPECT_EQ(ChildSlots(), std::vector<int>{1});
+    EXPECT_EQ(frame->GetTitle(), caption);
+    Command(kIdNextHit);
+    EXPECT_EQ(browser->navigations.back(), panel->Session().ResultFile() + u"#0001");
+    EXPECT_EQ(frame->RecentDataSets().Entries(), std::vector<std::filesystem::path>{first});
+
+    // Another set: its contents, nothing of the old results, its name in
+    // the caption, and the reader back in the panel.
+    testlib::TempDir other;
+    testlib::WriteMiniDataSet(other, {u"春風", u"明月", u"山"});
+    other.Write("yitizi.txt", "");
+    guitest::WriteContents(other, {{u"史部", 1, 1, 3, 1}, {u"史記", 2, 1, 3, 1}, {u"巻九", 3, 1, 3, 1}});
+    chosen = other.Path();
+    frame->m_wndSplitter->ToggleSide(0);  // the panel hidden ("全表示")
+    Command(kIdFileOpen);
+    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(browser->navigations.back(), u"about:blank");
+    EXPECT_TRUE(view->IsBlank());
+    EXPECT_EQ(frame->m_wndSplitter->m_nHiddenCol, -1);
+    EXPECT_EQ(ChildSlots(), std::vector<int>{1});
+    EXPECT_EQ(panel->m_tree->GetItemText(ItemOfSlot(1)), wxString::FromUTF8("史部"));
+    EXPECT_EQ(panel->m_ctlScopePath->GetLabel(), wxString::FromUTF8("史部"));
+    EXPECT_EQ(panel->m_list->GetItemCount(), 0);
+    EXPECT_EQ(Summary(), wxString::FromUTF8("検索集計："));
+    EXPECT_FALSE(panel->m_btnPrev->IsShown());
+    EXPECT_TRUE(toolbar->m_wndPageEdit->GetValue().empty());
+    for (int id : {kIdNextHit, kIdPrevHit, kIdHitDistribution, kIdNextPage, kIdNextVolume, kIdPrint})
+        EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_EQ(frame->GetTitle(), "Vellumine - " + ToWx(DataSetName(other.Path())));
+    Search("明月");
+    EXPECT_EQ(Summary(), wxString::FromUTF8("全部で 1 頁で、1 箇所でした。"));
+    panel->m_tree->SelectItem(ItemOfSlot(3));
+    EXPECT_EQ(toolbar->m_wndPageEdit->GetValue(), "3/1");
+
+    // The recent list, newest first, in the profile and in the menu.
+    const std::filesystem::path second = DataFolderKey(other.Path());
+    EXPECT_EQ(frame->RecentDataSets().Entries(), (std::vector<std::filesystem::path>{second, first}));
+    EXPECT_EQ(config->Read("/RecentDataSets/00"), wxString::FromUTF8(second.string()));
+    EXPECT_EQ(config->Read("/RecentDataSets/01"), wxString::FromUTF8(first.string()));
+    wxMenu* recent = frame->GetMenuBar()->FindItem(kIdRecentDataSets)->GetSubMenu();
+    ASSERT_EQ(recent->GetMenuItemCount(), 2u);
+    EXPECT_EQ(recent->FindItemByPosition(0)->GetItemLabel(), ToWx(RecentMenuLabel(0, second)));
+    EXPECT_EQ(recent->FindItemByPosition(1)->GetId(), kIdRecentDataSet1 + 1);
+
+    // Its second entry opens the first set again, which moves to the front.
+    Command(kIdRecentDataSet1 + 1);
+    EXPECT_EQ(panel->m_tree->GetItemText(ItemOfSlot(1)), wxString::FromUTF8("集部"));
+    EXPECT_EQ(frame->RecentDataSets().Entries(), (std::vector<std::filesystem::path>{first, second}));
+    EXPECT_EQ(recent->FindItemByPosition(0)->GetItemLabel(), ToWx(RecentMenuLabel(0, first)));
+
+    // An entry whose folder has gone: refused with a message, and dropped
+    // from the list, the profile and the menu.
+    std::filesystem::remove_all(other.Path());
+    Command(kIdRecentDataSet1 + 1);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_TRUE(ui.messages[1].Contains(ToWx(platform::PathToU16(second))));
+    EXPECT_EQ(frame->RecentDataSets().Entries(), std::vector<std::filesystem::path>{first});
+    EXPECT_EQ(recent->GetMenuItemCount(), 1u);
+    EXPECT_FALSE(config->HasEntry("/RecentDataSets/01"));
+    EXPECT_EQ(panel->m_tree->GetItemText(ItemOfSlot(1)), wxString::FromUTF8("集部"));
+
+    // The next window reads the list back.
+    CloseWindow();
+    OpenWindow(false);
+    EXPECT_EQ(frame->RecentDataSets().Entries(), std::vector<std::filesystem::path>{first});
 }
