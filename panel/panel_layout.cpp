@@ -1,5 +1,7 @@
 #include "panel/panel_layout.h"
 
+#include <algorithm>
+
 #include "res/command_ids.h"
 
 using namespace res;
@@ -61,7 +63,10 @@ std::vector<ControlPlace> ComputePanelLayout(const PanelLayoutInput& in) {
     place(kIdNextListPage, true, W - w - 5, y, w, 32);
     places.back().disable = in.curResultPage == in.resultPageCount;
     place(kIdListPageBox, true, middle + 37, y + 6, 35, 20);
-    place(kIdListPageCount, true, middle + 74, y + 8, 30, 24);
+    // The count ("/6561" for 月 in ten times the chinese-poetry package)
+    // takes the room up to ">": 30 pixels hold three digits, and a longer
+    // count wrapped out of sight.
+    place(kIdListPageCount, true, middle + 74, y + 8, std::max(30, W - w - 5 - 2 - (middle + 74)), 24);
     return places;
 }
 

@@ -43,6 +43,10 @@ TEST(PanelLayout, PagingRowSitsUnderTheListWhileThereAreResultPages) {
     auto places = ComputePanelLayout(Input(300, 600, 1, 3, 1));
     EXPECT_EQ(FindPlace(places, kIdListPageBox)->x, 117);
     EXPECT_EQ(FindPlace(places, kIdListPageCount)->x, 154);
+    // The count reaches to 2 pixels before ">", room for "/65561"; never
+    // narrower than 30.
+    EXPECT_EQ(FindPlace(places, kIdListPageCount)->width, 300 - 30 - 5 - 2 - 154);
+    EXPECT_EQ(FindPlace(ComputePanelLayout(Input(140, 600, 1, 3, 1)), kIdListPageCount)->width, 30);
     const int y = 600 - 28 - 5;
     EXPECT_EQ(FindPlace(places, kIdPrevListPage)->y, y);
     EXPECT_EQ(FindPlace(places, kIdListPageBox)->y, y + 6);
