@@ -296,12 +296,14 @@ TEST_F(Cli, TeiImport) {
     EXPECT_EQ(kept.err, "vellumine-build: " + brokenProblem + " (skipped)\n" +
                             "vellumine-build: " + tree + "/雜纂/laughs.xml" + entities +
                             "vellumine-build: " + tree + "/雜纂/xxe.xml" + entities +
-                            "vellumine-build: " + set + ": built without the 3 source files skipped\n");
+                            "vellumine-build: " + set + ": built, 3 source files skipped\n");
     const Ran japanese =
         RunProgram(work, kBuild, {"--quiet", "--no-variants", "--tei", "--keep-going", tree, set}, {"LANG=ja_JP.UTF-8"});
     EXPECT_EQ(japanese.code, 1);
     EXPECT_EQ(japanese.out, "");
     EXPECT_TRUE(StartsWith(japanese.err, "vellumine-build: " + brokenProblem + "（読み飛ばしました）\n")) << japanese.err;
+    const std::string japaneseEnd = set + ": 作りました。読み飛ばした元データのファイルは 3 件です。\n";
+    EXPECT_EQ(japanese.err.substr(japanese.err.size() - std::min(japanese.err.size(), japaneseEnd.size())), japaneseEnd);
 
     // 同門 stands in a note only: found among the annotations, on the page
     // the note is on, and not in the main text.

@@ -94,7 +94,7 @@ constexpr MessageText kMessages[] = {
     {"%1 pages read", "%1 頁を読みました"},
     {"%1 pages read, writing the data set", "%1 頁を読みました。データ集を書いています"},
     {"%1 (skipped)", "%1（読み飛ばしました）"},
-    {"%1: built without the %2 source files skipped", "%1: 読み飛ばした元データのファイル %2 件を除いて作りました。"},
+    {"%1: built, %2 source files skipped", "%1: 作りました。読み飛ばした元データのファイルは %2 件です。"},
 };
 static_assert(std::size(kMessages) == static_cast<std::size_t>(BuildMessage::kCount));
 

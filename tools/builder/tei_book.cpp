@@ -162,15 +162,14 @@ public:
     std::vector<TeiVolume> Volumes(const std::string& title) {
         std::vector<TeiVolume> volumes;
         if (m_volumes.empty()) m_volumes.emplace_back().front = true;  // a book without text
-        for (std::size_t v = 0; v < m_volumes.size(); ++v) {
-            Volume& volume = m_volumes[v];
+        int divisions = 0;  // volume divisions so far
+        for (Volume& volume : m_volumes) {
             TeiVolume& out = volumes.emplace_back();
+            if (!volume.front) ++divisions;
             out.name = volume.name;
             if (volume.front) out.name = m_sawVolumeDivision ? volume.firstHead : title;
             if (out.name.empty())
-                out.name = volume.front && m_sawVolumeDivision
-                               ? kTeiFrontVolumeName
-                               : "卷" + ChineseNumeral(static_cast<int>(std::min<std::size_t>(v + 1, 9999)));
+                out.name = volume.front ? kTeiFrontVolumeName : "卷" + ChineseNumeral(std::min(divisions, 9999));
             for (std::size_t p = 0; p < volume.pages.size(); ++p) {
                 SourcePage& page = volume.pages[p];
                 const std::optional<std::string>& label = volume.labels[p];

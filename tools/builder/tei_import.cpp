@@ -70,9 +70,12 @@ Listing List(const fs::path& folder) {
     return listing;
 }
 
-// The folder's own name: "texts" for "texts/", "." and "..".
-std::string FolderName(const fs::path& folder) {
-    fs::path normal = fs::absolute(folder).lexically_normal();
+// The name of the folder the user named: "texts" for "texts/", and the
+// real name for "." or "..".
+std::string TopFolderName(const fs::path& folder) {
+    std::error_code ec;
+    fs::path normal = fs::absolute(folder, ec).lexically_normal();
+    if (ec) normal = folder.lexically_normal();
     if (normal.filename().empty()) normal = normal.parent_path();
     return normal.filename().empty() ? normal.string() : normal.filename().string();
 }
@@ -150,7 +153,7 @@ private:
         // The top folder's books are a category of their own, named for it;
         // it is left out of the names of the categories below it.
         std::vector<std::string> names = above;
-        const std::string name = NameOf(FolderName(folder));
+        const std::string name = NameOf(top ? TopFolderName(folder) : folder.filename().string());
         if (!top) names.push_back(name);
         std::string category = top ? name : std::string();
         for (std::size_t i = 0; !top && i < names.size(); ++i)

@@ -39,13 +39,12 @@ std::size_t FirstBadCharacter(std::string_view text, std::string* what) {
     return std::string_view::npos;
 }
 
-// "UTF-8" in any letter case.
+// "UTF-8" in any letter case, or the common "UTF8".
 bool IsUtf8Name(std::string_view encoding) {
-    if (encoding.size() != 5) return false;
     std::string lower(encoding);
     for (char& c : lower)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower == "utf-8";
+    return lower == "utf-8" || lower == "utf8";
 }
 
 std::string ParseMessage(pugi::xml_parse_status status) {

@@ -106,9 +106,9 @@ TEST(TeiBook, VolumesPagesBlocksLinesAndAnnotations) {
         {"a block broken by a page goes on, of its kind, on the next",
          Tei("<pb n=\"1\"/><head>題<pb n=\"2\"/>目</head><p>甲<lb/>乙<pb n=\"3\"/>丙</p>"),
          "書\n書\n  書 1: H:題\n  書 2: H:目 P:甲/乙\n  書 3: P:丙\n"},
-        {"a volume whose head has no text is numbered; a book without text is one empty volume",
-         Tei("<div><head><note>注</note></head><p>甲</p></div><div><head>二</head></div>"),
-         "書\n卷一\n  卷一 1: H:〔注〕 P:甲\n二\n  二 1: H:二\n"},
+        {"a volume whose head has no text is named by its place among the volume divisions",
+         Tei("<p>序</p><div><head>一</head></div><div><head><note>注</note></head><p>甲</p></div>"),
+         "書\n卷首\n  卷首 1: P:序\n一\n  一 1: H:一\n卷二\n  卷二 1: H:〔注〕 P:甲\n"},
         {"a book without text is one empty volume, named for the book", Tei(""), "書\n書\n"},
         {"only <text> is read; elements in any namespace by their local name",
          "<t:TEI xmlns:t=\"http://www.tei-c.org/ns/1.0\"><t:teiHeader><t:fileDesc><t:titleStmt>"
