@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <future>
 #include <map>
 #include <vector>
 
@@ -80,74 +79,12 @@ std::string TopFolderName(const fs::path& folder) {
     return normal.filename().empty() ? normal.string() : normal.filename().string();
 }
 
-// A book to read, in the order of the collection.
-struct PlannedBook {
-    fs::path file;
-    std::size_t category;  // index into TeiPlan::categories
-};
-
-struct TeiPlan {
-    std::vector<std::string> categories;
-    std::vector<PlannedBook> books;
-};
-
-// A file read as a book, or why it could not be.
-struct ReadBook {
-    TeiBook book;
-    std::string problem;  // empty when read
-};
-
-ReadBook ReadBookFile(const fs::path& file) {
-    ReadBook read;
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(file, ec);
-    if (!ec && size > kMaxTeiFileBytes) {
-        read.problem = file.string() + ": larger than " + std::to_string(kMaxTeiFileBytes >> 20) + " MB";
-        return read;
-    }
-    std::string text;
-    errno = 0;
-    if (!platform::ReadWholeFile(file, text)) {
-        read.problem = FileProblem(file, "cannot be read", errno);
-        return read;
-    }
-    TextProblem problem;
-    if (!ReadTeiBook(text, file.stem().string(), &read.book, &problem)) read.problem = problem.Describe(file.string());
-    return read;
-}
-
 class TeiImporter {
 public:
     TeiImporter(const TeiImportOptions& options, CCollectionWriter& writer, TeiImportStats& stats)
         : m_options(options), m_writer(writer), m_stats(stats) {}
 
-    // Lists the tree, reading its catalogues, then reads its books in
-    // order, the next one on another thread while this one's pages are
-    // written (a file that cannot be read is reported when its turn
-    // comes, as without the thread).
-    void Import(const fs::path& top) {
-        Plan(top, {}, true);
-        const std::vector<PlannedBook>& books = m_plan.books;
-        auto readAsync = [&books](std::size_t i) {
-            return std::async(std::launch::async, [&books, i] { return ReadBookFile(books[i].file); });
-        };
-        std::future<ReadBook> next;
-        if (!books.empty()) next = readAsync(0);
-        std::size_t lastCategory = m_plan.categories.size();
-        for (std::size_t i = 0; i < books.size(); ++i) {
-            ReadBook read = next.get();
-            if (i + 1 < books.size()) next = readAsync(i + 1);
-            if (!read.problem.empty()) {
-                Problem(read.problem);
-                continue;
-            }
-            Write(read.book, books[i], lastCategory);
-        }
-    }
-
-private:
-    // Adds the books of `folder`, then those of its subfolders, to the plan.
-    void Plan(const fs::path& folder, const std::vector<std::string>& above, bool top) {
+    void Folder(const fs::path& folder, const std::vector<std::string>& above, bool top) {
         const Listing listing = List(folder);
         m_catalogues.push_back(Catalogue(listing.catalogue));
         // The top folder's books are a category of their own, named for it;
@@ -159,12 +96,13 @@ private:
         for (std::size_t i = 0; !top && i < names.size(); ++i)
             category += (i ? std::string(kCategoryJoin) : std::string()) + names[i];
 
-        if (!listing.files.empty()) m_plan.categories.push_back(category);
-        for (const fs::path& file : listing.files) m_plan.books.push_back({file, m_plan.categories.size() - 1});
-        for (const fs::path& subfolder : listing.folders) Plan(subfolder, names, false);
+        bool categoryAdded = false;
+        for (const fs::path& file : listing.files) Book(file, category, categoryAdded);
+        for (const fs::path& subfolder : listing.folders) Folder(subfolder, names, false);
         m_catalogues.pop_back();
     }
 
+private:
     // A file that cannot be read: skipped, or the end of the import.
     void Problem(const std::string& problem) {
         if (!m_options.keepGoing) throw ImportStop{problem};
@@ -199,16 +137,33 @@ private:
         return code;
     }
 
-    // The book into the writer, after its category unless that is the
-    // category of the book before (`lastCategory`, updated): a category
-    // whose files could none be read is left out.
-    void Write(const TeiBook& book, const PlannedBook& planned, std::size_t& lastCategory) {
+    void Book(const fs::path& file, const std::string& category, bool& categoryAdded) {
+        std::error_code ec;
+        const std::uintmax_t size = fs::file_size(file, ec);
+        if (!ec && size > kMaxTeiFileBytes) {
+            Problem(file.string() + ": larger than " + std::to_string(kMaxTeiFileBytes >> 20) + " MB");
+            return;
+        }
+        std::string text;
+        errno = 0;
+        if (!platform::ReadWholeFile(file, text)) {
+            Problem(FileProblem(file, "cannot be read", errno));
+            return;
+        }
+        TeiBook book;
+        TextProblem problem;
+        if (!ReadTeiBook(text, file.stem().string(), &book, &problem)) {
+            Problem(problem.Describe(file.string()));
+            return;
+        }
+        text = std::string();  // its memory back before the pages are written
+
         std::string refusal;
         auto check = [&](bool ok) {
-            if (!ok) throw ImportStop{planned.file.string() + ": " + refusal};
+            if (!ok) throw ImportStop{file.string() + ": " + refusal};
         };
-        if (planned.category != lastCategory) check(m_writer.AddCategory(m_plan.categories[planned.category], &refusal));
-        lastCategory = planned.category;
+        if (!categoryAdded) check(m_writer.AddCategory(category, &refusal));
+        categoryAdded = true;
         check(m_writer.AddBook(book.title, &refusal));
         for (const TeiVolume& volume : book.volumes) {
             check(m_writer.AddVolume(volume.name, 1, &refusal));
@@ -220,8 +175,7 @@ private:
     const TeiImportOptions& m_options;
     CCollectionWriter& m_writer;
     TeiImportStats& m_stats;
-    TeiPlan m_plan;
-    // The catalogues of the folders from the top down to the one listed now.
+    // The catalogues of the folders from the top down to the one read now.
     std::vector<std::map<std::string, std::string>> m_catalogues;
 };
 
@@ -236,7 +190,7 @@ bool ImportTei(const fs::path& folder, const TeiImportOptions& options, CCollect
         return false;
     }
     try {
-        TeiImporter(options, writer, *stats).Import(folder);
+        TeiImporter(options, writer, *stats).Folder(folder, {}, true);
     } catch (const ImportStop& stop) {
         *error = stop.message;
         return false;

@@ -28,9 +28,8 @@ struct TeiImportStats {
 // Imports the tree under `folder` into `writer` (already begun). Files and
 // folders are taken in NaturalLess order of their names, a folder's own
 // books before its subfolders; names starting with "." and folders reached
-// through a symbolic link are passed over. The whole tree is listed, and
-// its catalogues read, before the first book is; two books are read at a
-// time at most (the next on another thread). False with *error when `folder`
+// through a symbolic link are passed over. One book is read at a time:
+// a book's file is read whole and then written. False with *error when `folder`
 // or a folder in it cannot be listed, when a file cannot be read as a book
 // and keepGoing is off ("FILE:LINE:COLUMN: message"), when no book could be
 // read, or when the writer refuses what it is given (then with the file
