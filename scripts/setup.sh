@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libbz2-dev libutfcpp-dev libcli11-dev libsimdjson-dev
+  nlohmann-json3-dev libbz2-dev libutfcpp-dev libcli11-dev libsimdjson-dev libpugixml-dev
   unicode-data
   sqlite3
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev xvfb xauth fonts-noto-cjk

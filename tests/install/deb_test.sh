@@ -47,6 +47,8 @@ if [ "$gui" = 1 ]; then
 fi
 [[ $depends == *unicode-data* ]] || fail "Depends lacks unicode-data: $depends"
 [[ $depends == *libc6* ]] || fail "Depends lacks the libraries' packages: $depends"
+# vellumine-build reads TEI with the shared pugixml.
+[[ $depends == *libpugixml1v5* ]] || fail "Depends lacks pugixml: $depends"
 for file in "${expect_files[@]}"; do
   grep -qxF "$file" <<<"$files" || fail "the package lacks $file"
 done

@@ -258,6 +258,68 @@ TEST_F(Cli, BuildExitCodesAndMessages) {
     EXPECT_EQ(RunProgram(work, kBuild, {"--version"}).out, "vellumine-build " VELLUMINE_VERSION "\n");
 }
 
+// --tei on the fixture collection: a malformed file ends the build with its
+// place; --keep-going names each file it skips, builds the rest and exits
+// with 1; the set is searched like any other.
+TEST_F(Cli, TeiImport) {
+    const std::string tree = VELLUMINE_TEI_FIXTURES;
+    const std::string set = (work.Path() / "set").string();
+    const std::string broken = tree + "/雜纂/broken.xml";
+    const std::string brokenProblem =
+        broken + ":5:28: malformed XML: the end tag does not match the open element";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int code;
+        std::string err;  // the whole of it
+    } cases[] = {
+        {"a malformed file", {"--no-variants", "--tei", tree, set}, 3, "vellumine-build: " + brokenProblem + "\n"},
+        {"a file for the folder", {"--tei", broken, set}, 3, "vellumine-build: " + broken + ": not a folder\n"},
+        {"--keep-going alone", {"--keep-going", broken, set}, 2, "vellumine-build: --keep-going applies to --tei only\n"},
+        {"both importers",
+         {"--tei", "--chinese-poetry", tree, set},
+         2,
+         "vellumine-build: --tei and --chinese-poetry exclude each other\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ran ran = RunProgram(work, kBuild, c.args);
+        EXPECT_EQ(ran.code, c.code);
+        EXPECT_EQ(ran.out, "");
+        EXPECT_EQ(ran.err, c.err);
+    }
+
+    const Ran kept = RunProgram(work, kBuild, {"--no-variants", "--tei", "--keep-going", tree, set});
+    EXPECT_EQ(kept.code, 1);
+    EXPECT_TRUE(StartsWith(kept.out, set + ": 10 pages, ")) << kept.out;
+    const std::string entities = ":2:1: the DOCTYPE declares entities, which are not read (skipped)\n";
+    EXPECT_EQ(kept.err, "vellumine-build: " + brokenProblem + " (skipped)\n" +
+                            "vellumine-build: " + tree + "/雜纂/laughs.xml" + entities +
+                            "vellumine-build: " + tree + "/雜纂/xxe.xml" + entities +
+                            "vellumine-build: " + set + ": built, 3 source files skipped\n");
+    const Ran japanese =
+        RunProgram(work, kBuild, {"--quiet", "--no-variants", "--tei", "--keep-going", tree, set}, {"LANG=ja_JP.UTF-8"});
+    EXPECT_EQ(japanese.code, 1);
+    EXPECT_EQ(japanese.out, "");
+    EXPECT_TRUE(StartsWith(japanese.err, "vellumine-build: " + brokenProblem + "（読み飛ばしました）\n")) << japanese.err;
+    const std::string japaneseEnd = set + ": 作りました。読み飛ばした元データのファイルは 3 件です。\n";
+    EXPECT_EQ(japanese.err.substr(japanese.err.size() - std::min(japanese.err.size(), japaneseEnd.size())), japaneseEnd);
+
+    // 同門 stands in a note only: found among the annotations, on the page
+    // the note is on, and not in the main text.
+    const Ran notes = RunProgram(work, kSearch, {"--data=" + set, "--json", "--part=notes", "同門"});
+    ASSERT_EQ(notes.code, 0) << notes.err;
+    EXPECT_EQ(json::parse(notes.out)["pages"],
+              json::parse(R"([{"page":0,"hits":1,"category":"經部·四書類","book":"論語","volume":"學而第一","number":1}])"));
+    EXPECT_EQ(RunProgram(work, kSearch, {"--data=" + set, "--part=main", "同門"}).code, 1);
+    // 子曰 (also in 有子曰) across the books of the category, by volume in
+    // contents order.
+    const Ran byVolume =
+        RunProgram(work, kSearch, {"--data=" + set, "--within=經部·四書類", "--by=volume", "--order=contents", "子曰"});
+    ASSERT_EQ(byVolume.code, 0) << byVolume.err;
+    EXPECT_EQ(byVolume.out, "類別\t書名\t巻\t頁数\t箇所\n經部·四書類\t論語\t學而第一\t2\t3\n經部·四書類\t論語\t為政第二\t1\t1\n");
+}
+
 // Every option with a value, given as "--name=value", does what
 // "--name value" does.
 TEST_F(Cli, EqualsFormOfEveryValueOption) {

@@ -38,6 +38,8 @@ void ReadCommandLine(int argc, char** argv, BuildCommand* command) {
     line.AddFlag("--help", [] { throw HelpAsked{}; });
     line.AddFlag("--version", [] { throw VersionAsked{}; });
     line.AddFlag("--chinese-poetry", [command] { command->poetry = true; });
+    line.AddFlag("--tei", [command] { command->tei = true; });
+    line.AddFlag("--keep-going", [command] { command->keepGoing = true; });
     line.AddValue("--books", [command](const std::string& v) { command->books = SplitKeys(v); });
     line.AddValue("--variants", [command](const std::string& v) { command->variants = v; });
     line.AddFlag("--no-variants", [command] { command->useVariants = false; });
@@ -74,7 +76,10 @@ int ParseBuildCommand(int argc, char** argv, BuildCommand* command, std::ostream
     }
     if (command->operands.size() != (command->verify ? 1u : 2u))
         return Refuse(err, command->language, command->verify ? BuildMessage::kVerifyOperand : BuildMessage::kWrongOperands);
+    if (command->tei && command->poetry) return Refuse(err, command->language, BuildMessage::kTeiWithPoetry);
     if (!command->books.empty() && !command->poetry)
         return Refuse(err, command->language, BuildMessage::kBooksWithoutPoetry);
+    if (command->keepGoing && !command->tei)
+        return Refuse(err, command->language, BuildMessage::kKeepGoingWithoutTei);
     return -1;
 }

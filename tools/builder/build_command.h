@@ -14,6 +14,8 @@ struct BuildCommand {
     std::string variants = kDefaultUnihanVariants;
     bool useVariants = true;
     bool poetry = false;  // --chinese-poetry
+    bool tei = false;     // --tei: DIR is a folder tree of TEI files
+    bool keepGoing = false;  // --keep-going: with --tei, skip the files that cannot be read
     bool quiet = false;   // --quiet: errors only, no progress line or report
     bool verify = false;  // --verify DIR: check a data set, build nothing
     std::vector<std::string> books;  // --books, split at commas, empty keys dropped
@@ -26,5 +28,7 @@ struct BuildCommand {
 // written the help or the version to `out` (kBuildOk) or the problem to
 // `err` ("vellumine-build: ...", kBuildUsage), followed by the help for an
 // unknown option and when there are not two operands (one with --verify).
+// --books needs --chinese-poetry, --keep-going needs --tei, and the two
+// source kinds exclude each other.
 int ParseBuildCommand(int argc, char** argv, BuildCommand* command, std::ostream& out,
                       std::ostream& err);

@@ -17,6 +17,7 @@
 #include "tools/builder/collection_writer.h"
 #include "tools/builder/json_source.h"
 #include "tools/builder/progress_line.h"
+#include "tools/builder/tei_import.h"
 #include "tools/builder/variant_groups.h"
 
 namespace {
@@ -72,9 +73,22 @@ int Run(int argc, char** argv) {
     // A problem met while the pages are read is taken for one of the source
     // (a disk that fills meanwhile shows here too); once they are read, for
     // one of writing the set.
-    const bool read = command.poetry
-                          ? ImportChinesePoetry(operands[0], command.books, writer, &error)
-                          : BuildFromJsonSource(operands[0], writer, &error);
+    TeiImportStats tei;
+    bool read = false;
+    if (command.tei) {
+        TeiImportOptions options;
+        options.keepGoing = command.keepGoing;
+        options.onSkipped = [&progress, language](const std::string& problem) {
+            progress.Clear();
+            std::cerr << kBuildMessagePrefix << BuildText(BuildMessage::kFileSkipped, language, {problem})
+                      << std::endl;
+        };
+        read = ImportTei(operands[0], options, writer, &tei, &error);
+    } else if (command.poetry) {
+        read = ImportChinesePoetry(operands[0], command.books, writer, &error);
+    } else {
+        read = BuildFromJsonSource(operands[0], writer, &error);
+    }
     if (read) progress.Writing(writer.Stats().pages);
     if (!read || !writer.Finish(&error)) {
         progress.Clear();
@@ -92,6 +106,11 @@ int Run(int argc, char** argv) {
                           std::to_string(stats.characters), std::to_string(stats.contentsRecords),
                           std::to_string(groups.groups.size())})
                   << "\n";
+    }
+    if (tei.skipped) {
+        std::cout.flush();
+        return Fail(kBuildSkipped, BuildText(BuildMessage::kFilesSkipped, language,
+                                             {operands[1], std::to_string(tei.skipped)}));
     }
     return kBuildOk;
 }

@@ -9,16 +9,21 @@ constexpr MessageText kMessages[] = {
     // kUsage
     {"usage: vellumine-build [options] SOURCE.json OUT\n"
      "       vellumine-build [options] --chinese-poetry DIR OUT\n"
+     "       vellumine-build [options] --tei DIR OUT\n"
      "       vellumine-build --verify OUT\n"
      "\n"
      "Builds a data set (text store, index files, dwtk.dir, yitizi.txt) into the\n"
      "folder OUT. SOURCE.json is a collection in the source format\n"
      "(docs/source-format.md); DIR is the chinese-poetry package folder that\n"
-     "holds dist/. An existing data set in OUT is replaced only when the build\n"
-     "succeeds, and then whole: a program reading OUT meanwhile sees the old set\n"
-     "or the new one, never a mix.\n"
+     "holds dist/, or with --tei a folder tree of TEI files, one book a file, the\n"
+     "folders its categories (docs/tei.md). An existing data set in OUT is\n"
+     "replaced only when the build succeeds, and then whole: a program reading\n"
+     "OUT meanwhile sees the old set or the new one, never a mix.\n"
      "\n"
      "options:\n"
+     "  --tei              DIR is a folder tree of TEI files (*.xml)\n"
+     "  --keep-going       with --tei: skip a file that cannot be read, report it\n"
+     "                     and go on (exit status 1 when one was skipped)\n"
      "  --books KEYS       with --chinese-poetry: only these books, comma-separated\n"
      "                     (shijing,daxue,zhongyong,lunyu,mengzi,chuci,yuding,tang,song);\n"
      "                     default: every book the package holds\n"
@@ -33,20 +38,25 @@ constexpr MessageText kMessages[] = {
      "  --help             show this text\n"
      "\n"
      "A value may also follow '=': --books=tang,song.\n"
-     "Exit status: 0 done, 2 usage error, 3 the source or the variant data cannot\n"
-     "be read or is refused, or --verify found damage, 4 the data set cannot be\n"
-     "written.\n",
+     "Exit status: 0 done, 1 done but --keep-going skipped files, 2 usage error,\n"
+     "3 the source or the variant data cannot be read or is refused, or --verify\n"
+     "found damage, 4 the data set cannot be written.\n",
      "使い方: vellumine-build [オプション] SOURCE.json OUT\n"
      "        vellumine-build [オプション] --chinese-poetry DIR OUT\n"
+     "        vellumine-build [オプション] --tei DIR OUT\n"
      "        vellumine-build --verify OUT\n"
      "\n"
      "データ集（本文・索引ファイル・dwtk.dir・yitizi.txt）をフォルダ OUT に作る。\n"
      "SOURCE.json は元データ形式の集（docs/source-format.md）、DIR は dist/ を\n"
-     "含む chinese-poetry パッケージのフォルダ。OUT にあるデータ集は作り終えた\n"
-     "ときにだけ、まるごと置き換わる。その間に OUT を読むプログラムには古い集か\n"
-     "新しい集が見え、混ざったものは見えない。\n"
+     "含む chinese-poetry パッケージのフォルダ、--tei では TEI ファイルのフォルダ\n"
+     "（1 ファイルが 1 書、フォルダが類別。docs/tei.md）。OUT にあるデータ集は\n"
+     "作り終えたときにだけ、まるごと置き換わる。その間に OUT を読むプログラムには\n"
+     "古い集か新しい集が見え、混ざったものは見えない。\n"
      "\n"
      "オプション:\n"
+     "  --tei              DIR は TEI ファイル（*.xml）のフォルダ\n"
+     "  --keep-going       --tei で、読めないファイルを知らせて飛ばし、続ける\n"
+     "                     （飛ばしたときの終了コードは 1）\n"
      "  --books KEYS       --chinese-poetry で、この書だけ（コンマ区切り:\n"
      "                     shijing,daxue,zhongyong,lunyu,mengzi,chuci,yuding,tang,song）。\n"
      "                     既定: パッケージにあるすべての書\n"
@@ -61,12 +71,15 @@ constexpr MessageText kMessages[] = {
      "  --help             この説明を示す\n"
      "\n"
      "値は = の後にも書ける: --books=tang,song。\n"
-     "終了コード: 0 完了、2 使い方の誤り、3 元データか異体字データを読めない・\n"
-     "受け付けられない、または --verify が損傷を見つけた、4 データ集を書けない。\n"},
+     "終了コード: 0 完了、1 完了したが --keep-going でファイルを飛ばした、\n"
+     "2 使い方の誤り、3 元データか異体字データを読めない・受け付けられない、\n"
+     "または --verify が損傷を見つけた、4 データ集を書けない。\n"},
     {"unknown option %1", "知らないオプションです: %1"},
     {"%1 needs a list of books", "%1 には書の並びが要ります。"},
     {"%1 needs a file", "%1 にはファイルが要ります。"},
     {"--books applies to --chinese-poetry only", "--books は --chinese-poetry とだけ使います。"},
+    {"--tei and --chinese-poetry exclude each other", "--tei と --chinese-poetry は一緒に使えません。"},
+    {"--keep-going applies to --tei only", "--keep-going は --tei とだけ使います。"},
     {"a source and a folder OUT are needed", "元データとフォルダ OUT が要ります。"},
     {"--verify takes one folder", "--verify にはフォルダを一つ与えます。"},
     {"%1: %2 pages, %3 indexed characters, %4 contents entries, %5 variant groups",
@@ -80,6 +93,8 @@ constexpr MessageText kMessages[] = {
     {"build failed: %1", "作れませんでした: %1"},
     {"%1 pages read", "%1 頁を読みました"},
     {"%1 pages read, writing the data set", "%1 頁を読みました。データ集を書いています"},
+    {"%1 (skipped)", "%1（読み飛ばしました）"},
+    {"%1: built, %2 source files skipped", "%1: 作りました。読み飛ばした元データのファイルは %2 件です。"},
 };
 static_assert(std::size(kMessages) == static_cast<std::size_t>(BuildMessage::kCount));
 

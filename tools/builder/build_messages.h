@@ -16,6 +16,8 @@ enum class BuildMessage {
     kNeedsBooks,     // %1 the option
     kNeedsFile,      // %1 the option
     kBooksWithoutPoetry,
+    kTeiWithPoetry,
+    kKeepGoingWithoutTei,
     kWrongOperands,
     kVerifyOperand,
     kBuilt,          // %1 OUT, %2 pages, %3 characters, %4 contents entries, %5 variant groups
@@ -25,6 +27,8 @@ enum class BuildMessage {
     kBuildFailed,    // %1 what went wrong
     kPagesRead,      // %1 pages
     kWritingIndex,   // %1 pages
+    kFileSkipped,    // %1 the file's problem
+    kFilesSkipped,   // %1 OUT, %2 how many files
     kCount
 };
 
@@ -36,4 +40,5 @@ std::string BuildText(BuildMessage id, Language language,
 inline constexpr const char* kBuildMessagePrefix = "vellumine-build: ";
 
 // vellumine-build's exit codes.
-enum BuildExit { kBuildOk = 0, kBuildUsage = 2, kBuildBadData = 3, kBuildWriteError = 4 };
+// kBuildSkipped: built, but --keep-going skipped source files.
+enum BuildExit { kBuildOk = 0, kBuildSkipped = 1, kBuildUsage = 2, kBuildBadData = 3, kBuildWriteError = 4 };

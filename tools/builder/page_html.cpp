@@ -17,6 +17,7 @@ void AppendText(std::string& out, const SourcePage& page) {
             if (run.annotation) out += kAnnotationOpen;
             AppendEscaped(out, run.text);
             if (run.annotation) out += kAnnotationClose;
+            if (run.lineEnd) out += "<br>";
         }
         out += heading ? "</h4>" : "</p>";
     }

@@ -10,7 +10,8 @@
 // The stored page. The text goes into the first cell when `pageNumber` is
 // even and into the second when it is odd; `margin` (plain text, lines
 // separated by "\n", written with "<br>") fills the other cell. Paragraphs open with "<p>", headings with
-// "<h4>", annotations are wrapped in kAnnotationOpen ... kAnnotationClose.
+// "<h4>", annotations are wrapped in kAnnotationOpen ... kAnnotationClose,
+// and a line end is "<br>".
 std::string ComposeStoredPage(const SourcePage& page, std::string_view margin,
                               std::int32_t pageNumber);
 // The same into `out`, replacing what it held (and keeping its memory).

@@ -1,6 +1,7 @@
 // One page as a source describes it, before it is stored: a title, an
 // optional margin and a body of headings and paragraphs whose runs are main
-// text or annotation. All text is UTF-8 and unescaped.
+// text or annotation, a run possibly ending a line. All text is UTF-8 and
+// unescaped.
 #pragma once
 
 #include <optional>
@@ -10,6 +11,9 @@
 struct SourceRun {
     std::string text;
     bool annotation = false;
+    // The line ends after this run (stored as "<br>", outside an
+    // annotation's wrapper); the block goes on on the next line.
+    bool lineEnd = false;
 };
 
 struct SourceBlock {

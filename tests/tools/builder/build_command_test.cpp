@@ -62,6 +62,13 @@ TEST(BuildCommand, MessagesAndExitCodes) {
         {{"--version", "--bogus"}, 0, VersionLine("vellumine-build") + "\n", ""},
         {{"--verify", "a", "b"}, 2, "", kVerifyOperand},
         {{"--verify"}, 2, "", kVerifyOperand},
+        {{"--keep-going", "a", "b"}, 2, "", "vellumine-build: --keep-going applies to --tei only\n"},
+        {{"--keep-going", "--chinese-poetry", "a", "b"}, 2, "", "vellumine-build: --keep-going applies to --tei only\n"},
+        {{"--tei", "a", "--chinese-poetry", "b"}, 2, "", "vellumine-build: --tei and --chinese-poetry exclude each other\n"},
+        {{"--tei", "--books=tang", "a", "b"}, 2, "", "vellumine-build: --books applies to --chinese-poetry only\n"},
+        {{"--tei=1", "a", "b"}, 2, "", "vellumine-build: unknown option --tei=1" + unknown},
+        {{"--tei", "a"}, 2, "", kOperands},
+        {{"--tei", "--keep-going", "a", "b"}, -1, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "" : c.args[0]);
@@ -103,6 +110,15 @@ TEST(BuildCommand, OptionsAndOperands) {
     EXPECT_TRUE(p.command.useVariants);
     EXPECT_EQ(p.command.variants, "-h");
     EXPECT_EQ(p.command.operands, (std::vector<std::string>{"src.json", "out"}));
+    EXPECT_FALSE(p.command.tei);
+    EXPECT_FALSE(p.command.keepGoing);
+
+    p = Parse({"texts", "--keep-going", "out", "--tei"});
+    ASSERT_EQ(p.result, -1) << p.err;
+    EXPECT_TRUE(p.command.tei);
+    EXPECT_TRUE(p.command.keepGoing);
+    EXPECT_FALSE(p.command.poetry);
+    EXPECT_EQ(p.command.operands, (std::vector<std::string>{"texts", "out"}));
 }
 
 }  // namespace
@@ -114,7 +130,8 @@ TEST(BuildCommand, HelpNamesEveryOptionAndExitCode) {
     for (Language language : {Language::kEnglish, Language::kJapanese}) {
         const std::string help = BuildText(BuildMessage::kUsage, language);
         for (const char* word : {"--books", "--variants", "--no-variants", "--texts", "--quiet", "--verify",
-                                 "--chinese-poetry", "--version", "--help", "--books=", "0 ", "2 ", "3 ", "4 "})
+                                 "--chinese-poetry", "--tei", "--keep-going", "--version", "--help", "--books=", "0 ", "1 ",
+                                 "2 ", "3 ", "4 "})
             EXPECT_NE(help.find(word), std::string::npos) << word;
     }
 }

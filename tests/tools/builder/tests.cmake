@@ -9,6 +9,10 @@ vellumine_test(tools_tests
   tools/builder/page_text_test.cpp
   tools/builder/progress_line_test.cpp
   tools/builder/result_page_property_test.cpp
+  tools/builder/tei_book_test.cpp
+  tools/builder/tei_import_test.cpp
   tools/builder/variant_groups_test.cpp
 )
 target_link_libraries(tools_tests PRIVATE vellumine_builder)
+# The TEI fixture collection, read where it lies.
+target_compile_definitions(tools_tests PRIVATE VELLUMINE_TEI_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tools/builder/tei")
