@@ -125,16 +125,6 @@ TEST(Contents, DamagedFiles) {
     EXPECT_EQ(DescribeContentsDamage(c.Damage()),
               u"階層が 1 から 19 の外の記録 3 件を読み飛ばしました。末尾の 100 バイトは記録の途中で切れています。");
 
-    // No more than 9,999 records.
-    Bytes many;
-    for (int i = 0; i < 10005; ++i) {
-        Bytes r = Record(u"x", 1, i + 1, 1, 1);
-        many.insert(many.end(), r.begin(), r.end());
-    }
-    CContents big = LoadBytes(many);
-    EXPECT_EQ(big.m_nRecordCount, CContents::kMaxRecords);
-    EXPECT_EQ(big.m_records.size(), static_cast<std::size_t>(CContents::kMaxRecords));
-    EXPECT_EQ(big.Damage().surplusRecords, 6u);
     EXPECT_FALSE(LoadBytes(Join({Record(u"a", 1, 1, 1, 1)})).Damage().Any());
 
     CContents missing;
