@@ -7,9 +7,12 @@
 //   window           the main window made and shown, and every event that
 //                    queued handled: the program ready for the user (the
 //                    reading view is a browser that shows nothing, so that
-//                    only our windows are timed)
+//                    only our windows are timed); heap_MB: the heap it took
 //   expand_category  the category of 10,000 books opened: its items added
 //                    and the tree drawn again
+//   add_books        the same category's 10,000 items added, not shown
+//   reopen_category  the same category closed and opened again, its items
+//                    already there: what the tree itself spends on them
 //   expand_book      one of its books opened: nine volumes
 //   eager_fill       every item added at once, item by item as the tree was
 //                    filled before it was filled lazily, and drawn: what a
@@ -30,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <wx/app.h>
@@ -45,6 +49,7 @@
 #include "panel/left_form.h"
 #include "reader/contents_outline.h"
 #include "search/contents.h"
+#include "search/notifier.h"
 
 namespace {
 
@@ -102,6 +107,12 @@ void WriteContents(const fs::path& dir) {
         std::fprintf(stderr, "cannot write %s\n", (dir / "dwtk.dir").c_str());
         std::exit(1);
     }
+}
+
+// Bytes of the heap in use (malloc's count, mapped blocks included).
+double HeapMegabytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 // The events the windows queued, handled until none is left.
@@ -167,8 +178,10 @@ BENCHMARK(BM_Outline)->Name("outline")->Unit(benchmark::kMillisecond);
 
 void BM_Window(benchmark::State& state) {
     for (auto _ : state) {
+        const double before = HeapMegabytes();
         CMainFrame* frame = OpenWindow();
         state.PauseTiming();
+        state.counters["heap_MB"] = HeapMegabytes() - before;
         CloseWindow(frame);
         state.ResumeTiming();
     }
@@ -181,17 +194,52 @@ void BM_ExpandCategory(benchmark::State& state) {
         CMainFrame* frame = OpenWindow();
         wxTreeCtrl* tree = frame->m_pLeftForm->m_tree;
         const wxTreeItemId category = frame->m_pLeftForm->ItemOfSlot(1);
+        const double before = HeapMegabytes();
         state.ResumeTiming();
         tree->Expand(category);
         tree->Update();
         Settle();
         state.PauseTiming();
+        state.counters["heap_MB"] = HeapMegabytes() - before;
         if (tree->GetChildrenCount(category, false) != 10000) state.SkipWithError("not 10,000 books");
         CloseWindow(frame);
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_ExpandCategory)->Name("expand_category")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AddBooks(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        CMainFrame* frame = OpenWindow();
+        state.ResumeTiming();
+        // The first book's item, and with it its 9,999 siblings, added
+        // without opening the category.
+        benchmark::DoNotOptimize(frame->m_pLeftForm->ItemOfSlot(2));
+        state.PauseTiming();
+        CloseWindow(frame);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AddBooks)->Name("add_books")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReopenCategory(benchmark::State& state) {
+    CMainFrame* frame = OpenWindow();
+    wxTreeCtrl* tree = frame->m_pLeftForm->m_tree;
+    const wxTreeItemId category = frame->m_pLeftForm->ItemOfSlot(1);
+    tree->Expand(category);
+    Settle();
+    for (auto _ : state) {
+        tree->Collapse(category);
+        tree->Update();
+        Settle();
+        tree->Expand(category);
+        tree->Update();
+        Settle();
+    }
+    CloseWindow(frame);
+}
+BENCHMARK(BM_ReopenCategory)->Name("reopen_category")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ExpandBook(benchmark::State& state) {
     CMainFrame* frame = OpenWindow();
@@ -227,6 +275,7 @@ void BM_EagerFill(benchmark::State& state) {
         const wxTreeItemId root = tree->GetRootItem();
         tree->DeleteChildren(root);
         Settle();
+        const double before = HeapMegabytes();
         state.ResumeTiming();
         // As LoadContents filled it before: each item under the last item
         // one level up.
@@ -240,6 +289,7 @@ void BM_EagerFill(benchmark::State& state) {
         tree->Update();
         Settle();
         state.PauseTiming();
+        state.counters["heap_MB"] = HeapMegabytes() - before;
         if (tree->GetCount() != static_cast<unsigned>(contents.m_nRecordCount - 1)) state.SkipWithError("not every item");
         CloseWindow(frame);
         state.ResumeTiming();
@@ -265,6 +315,7 @@ int main(int argc, char** argv) {
     }
     // Messages (the data set that does not open) are not shown.
     SetMessageHook([](const wxString&) {});
+    SetUserNotifier([](const std::u16string&) {});
     CSplashWnd::EnableSplashScreen(false);
 
     wxApp::SetInstance(new BenchApp);

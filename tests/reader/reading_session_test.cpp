@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "platform/file.h"
 #include "platform/paths.h"
+#include "reader/contents_listing.h"
 #include "reader/reading_session.h"
 #include "reader/temp_folder.h"
 #include "search/keyword_search.h"
@@ -541,6 +543,12 @@ TEST(ReadingSessionLargeContents, ARangePastSixteenBitsScopesTheSearch) {
     RecordingView view;
     session.SetView(&view);
     ASSERT_EQ(session.Contents().m_nRecordCount, 200011);
+    // The listing, written a block at a time, holds every record's line.
+    std::ostringstream listing;
+    session.WriteContentsListing(listing);
+    std::string lines;
+    for (int slot = 1; slot < 200011; ++slot) lines += ContentsListingLine(session.Contents().m_records[slot]);
+    EXPECT_TRUE(listing.str() == lines);
 
     // 部8 > 書512: its first page and slot, from the rule that made it.
     const std::uint32_t first = (7 * 1000 + 511) * kVolumes;
