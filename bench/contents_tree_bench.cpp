@@ -4,6 +4,10 @@
 //
 //   load             CContents::Load of the file
 //   outline          the tree's shape (ContentsOutline) from it
+//   range_node       the node a search of the last entry's range searches
+//                    in (CContents::FindRangeNode, a scan of the records)
+//   range_node_walk  the same node found by a walk of the tree
+//                    (FindNodeByRecord from the root), as it was found before
 //   window           the main window made and shown, and every event that
 //                    queued handled: the program ready for the user (the
 //                    reading view is a browser that shows nothing, so that
@@ -175,6 +179,21 @@ void BM_Outline(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Outline)->Name("outline")->Unit(benchmark::kMillisecond);
+
+void BM_RangeNode(benchmark::State& state) {
+    CContents contents;
+    contents.Load(Bench().data / "dwtk.dir");
+    const ContentsRecord& last = contents.m_records[static_cast<std::size_t>(contents.m_nRecordCount - 1)];
+    for (auto _ : state) benchmark::DoNotOptimize(FindNodeByRecord(contents.m_pRoot.get(), last));
+}
+BENCHMARK(BM_RangeNode)->Name("range_node_walk")->Unit(benchmark::kMillisecond);
+
+void BM_FindRangeNode(benchmark::State& state) {
+    CContents contents;
+    contents.Load(Bench().data / "dwtk.dir");
+    for (auto _ : state) benchmark::DoNotOptimize(contents.FindRangeNode(contents.m_nRecordCount - 1));
+}
+BENCHMARK(BM_FindRangeNode)->Name("range_node")->Unit(benchmark::kMillisecond);
 
 void BM_Window(benchmark::State& state) {
     for (auto _ : state) {

@@ -283,6 +283,27 @@ void CContents::LinkChildren() {
     m_pRoot->children = m_tops;
 }
 
+const ContentsNodeTag* CContents::FindRangeNode(int slot) const {
+    if (slot <= 0 || slot >= m_nRecordCount) return nullptr;
+    const ContentsRecord& want = m_records[static_cast<std::size_t>(slot)];
+    // Children are linked in file order and a node's parent is read before
+    // it, so the tree's depth-first order is the file order of the nodes
+    // hanging from the root: the first slot with equal numbers whose node
+    // does is the node the walk finds. A scan of the records, in slot order,
+    // mostly ends at `slot` itself.
+    auto hangsFromRoot = [this](const ContentsNodeTag* node) {
+        while (node->parent) node = node->parent;  // at most 19 levels
+        return node == m_pRoot.get();
+    };
+    for (std::size_t s = 1; s < static_cast<std::size_t>(m_nRecordCount); ++s) {
+        const ContentsRecord& r = m_records[s];
+        if (r.level == want.level && r.docID == want.docID && r.docNo == want.docNo &&
+            r.curFileName == want.curFileName && hangsFromRoot(m_nodes[s]))
+            return m_nodes[s];
+    }
+    return nullptr;
+}
+
 const ContentsNodeTag* CContents::FindPath(const std::vector<std::u16string>& names) const {
     const ContentsNodeTag* node = m_pRoot.get();
     for (const auto& name : names) {

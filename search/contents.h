@@ -136,6 +136,13 @@ public:
     // Level 0, name "root".
     std::unique_ptr<ContentsNodeTag> m_pRoot;
 
+    // The node a search of slot `slot`'s range searches in:
+    // FindNodeByRecord(m_pRoot, m_records[slot]), the first node in the
+    // tree's depth-first order with the slot's level and numbers, found
+    // without walking the tree. Null for a slot that does not exist, or when
+    // no node hanging from the root has those numbers.
+    const ContentsNodeTag* FindRangeNode(int slot) const;
+
     // The node of the entry reached by names from the top, e.g.
     // {u"集部", u"御定全唐詩", u"卷一"}; null if there is none. Among equal
     // names the first in file order wins.

@@ -290,3 +290,31 @@ TEST(Contents, ParentsEqualTheTreeWalk) {
         }
     }
 }
+
+// The node a search's range searches in is the one the walk of the tree
+// finds from the root, also where records repeat each other's numbers (the
+// first in the tree's order wins) and where a record hangs from no node
+// (then an equal record that does wins, or none).
+TEST(Contents, RangeNodeEqualsTheTreeWalk) {
+    std::mt19937 rng(7);
+    for (int trial = 0; trial < 300; ++trial) {
+        Bytes bytes;
+        for (int i = 0; i < 30; ++i) {
+            // Few distinct numbers, so that records repeat; level 2 or 3
+            // first now and then, so that some hang from nothing.
+            const int level = 1 + static_cast<int>(rng() % 3);
+            Bytes r = Record(u"n", level, 1 + static_cast<int>(rng() % 4), static_cast<int>(rng() % 2), 1);
+            bytes.insert(bytes.end(), r.begin(), r.end());
+        }
+        CContents c = LoadBytes(bytes);
+        for (int slot = 0; slot <= c.m_nRecordCount; ++slot) {
+            const ContentsNodeTag* walked =
+                slot >= 1 && slot < c.m_nRecordCount
+                    ? FindNodeByRecord(c.m_pRoot.get(), c.m_records[static_cast<std::size_t>(slot)])
+                    : nullptr;
+            ASSERT_EQ(c.FindRangeNode(slot), walked) << trial << "/" << slot;
+        }
+    }
+    EXPECT_EQ(CContents().FindRangeNode(1), nullptr);
+    EXPECT_EQ(CContents().FindRangeNode(-1), nullptr);
+}
