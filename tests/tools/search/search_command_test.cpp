@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 #include <algorithm>
+#include <climits>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <streambuf>
@@ -454,6 +456,7 @@ TEST(SearchCommandLargeContents, WithinFindsTheRangesOwnPages) {
     options.data = dir.Path();
     options.keyword = "甲";
     options.format = OutputFormat::kJson;
+    options.language = Language::kJapanese;
     auto run = [&](const std::string& within) {
         options.within = within;
         std::ostringstream out, err;
@@ -487,6 +490,20 @@ TEST(SearchCommandLargeContents, WithinFindsTheRangesOwnPages) {
     // The whole collection: every third page, each named within its
     // category.
     EXPECT_EQ(byPage(run("")), expected(0, 190000));
+
+    // The same file damaged: cut inside its last record, one volume of
+    // absurd level. What was read still scopes the search; the damage is
+    // said once, before the rows.
+    std::vector<ContentsRecord> records = testlib::GeneratedContents(books, kVolumes);
+    records[records.size() - 5].level = INT32_MIN;
+    testlib::WriteContentsFile(dir, records);
+    std::filesystem::resize_file(dir.Path() / "dwtk.dir", records.size() * kContentsRecordSize - 16);
+    options.within = "部9/書877";
+    std::ostringstream out, err;
+    EXPECT_EQ(RunSearchCommand(options, out, err), kExitOk);
+    EXPECT_EQ(err.str(), "vellumine-search: 目録ファイルは壊れています。階層が 1 から 19 の外の記録 1 件を読み飛ばしました。"
+                         "末尾の 200 バイトは記録の途中で切れています。\n");
+    EXPECT_EQ(byPage(json::parse(out.str())["pages"]), expected(book, kVolumes));
 }
 
 TEST(SearchCommandOptions, Parsing) {
