@@ -10,7 +10,8 @@
 // variants; an entry's range reaches no page index outside 32 bits and,
 // with a page count, no page outside the store; the binary search over
 // ordered children finds what a walk over them finds; every record has a
-// node that FindNodeByRecord finds from its top.
+// node that FindNodeByRecord finds from its top, and the node of a search
+// range is the one it finds from the root.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -106,6 +107,8 @@ void CheckContents(Fixture& fixture, bool withPageCount) {
         pages.push_back(static_cast<std::uint32_t>(record.docID - 1));
         pages.push_back(static_cast<std::uint32_t>(last - 1));
         if (node.parent) FUZZ_CHECK(FindNodeByRecord(const_cast<ContentsNodeTag*>(TopOf(&node)), record));
+        FUZZ_CHECK(contents.FindRangeNode(slot) == FindNodeByRecord(contents.m_pRoot.get(), record));
+        FUZZ_CHECK(contents.SlotOf(&node) == slot);
     }
     if (pages.size() > 64) pages.resize(64);
     for (int slot = 1; slot < contents.m_nRecordCount; ++slot) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <span>
 #include <vector>
 
 #include <wx/config.h>
@@ -59,6 +60,7 @@ CLeftForm::CLeftForm(wxWindow* parent, CReadingSession& session)
 
 CLeftForm::~CLeftForm() {
     m_tree->Unbind(wxEVT_TREE_SEL_CHANGED, &CLeftForm::OnSelchangedContents, this);
+    m_tree->Unbind(wxEVT_TREE_ITEM_EXPANDING, &CLeftForm::OnItemExpanding, this);
     m_list->Unbind(wxEVT_LIST_ITEM_SELECTED, &CLeftForm::OnResultSelected, this);
     m_editPage->Unbind(wxEVT_KILL_FOCUS, &CLeftForm::OnPageBoxKillFocus, this);
     m_list->Unbind(wxEVT_SET_FOCUS, &CLeftForm::OnListSetFocus, this);
@@ -95,6 +97,7 @@ void CLeftForm::CreateControls() {
                             wxTR_NO_BUTTONS | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SUNKEN | wxHSCROLL);
     m_tree->AddRoot("root");
     m_tree->Bind(wxEVT_TREE_SEL_CHANGED, &CLeftForm::OnSelchangedContents, this);
+    m_tree->Bind(wxEVT_TREE_ITEM_EXPANDING, &CLeftForm::OnItemExpanding, this);
 
     m_btnPrev = new CToolTipResourceButton(this, kIdPrevListPage);
     m_btnNext = new CToolTipResourceButton(this, kIdNextListPage);
@@ -173,7 +176,6 @@ void CLeftForm::OnInitialUpdate() {
 void CLeftForm::LoadContents() {
     if (m_bContentsLoaded) return;
     m_bContentsLoaded = true;
-    m_levelSlots.fill(wxTreeItemId());
 
     // The listing goes to the user's cache folder, never the current one
     // (where a file of the user's may have the name); skipped if it cannot
@@ -192,18 +194,49 @@ void CLeftForm::LoadContents() {
     if (const std::u16string damage = m_session.ContentsDamageMessage(); !damage.empty())
         ShowMessage(ToWx(damage), this);
     if (listing) m_session.WriteContentsListing(listing);
-    // The contents model has already dropped what the slots have no room
-    // for: records past slot 9,999, levels outside 1..19, a partial tail.
-    const CContents& contents = m_session.Contents();
-    const wxTreeItemId root = m_tree->GetRootItem();
-    for (int slot = 1; slot < contents.m_nRecordCount; ++slot) {
-        const ContentsRecord& record = contents.m_records[slot];
-        wxTreeItemId parent = root;
-        if (record.level > 1 && m_levelSlots[record.level - 1].IsOk()) parent = m_levelSlots[record.level - 1];
-        wxTreeItemId item = m_tree->AppendItem(parent, ToWx(record.name), 0, 1, new SlotData(slot));
-        m_levelSlots[record.level] = item;
-    }
+    // The contents model has already dropped what it cannot hold: records
+    // past the last slot, levels outside 1..19, a partial tail.
+    m_outline = ContentsOutline(m_session.Contents());
+    m_slotItems.assign(static_cast<std::size_t>(m_outline.SlotCount()), wxTreeItemId());
+    AddChildItems(m_tree->GetRootItem(), 0);
     LogWait("contents filled");
+}
+
+void CLeftForm::AddChildItems(const wxTreeItemId& parent, int slot) {
+    const std::span<const std::int32_t> children = m_outline.ChildrenOf(slot);
+    if (children.empty() || m_slotItems[static_cast<std::size_t>(children.front())].IsOk()) return;
+    const CContents& contents = m_session.Contents();
+    for (const std::int32_t child : children) {
+        const wxTreeItemId item =
+            m_tree->AppendItem(parent, ToWx(contents.m_records[static_cast<std::size_t>(child)].name), 0, 1,
+                               new SlotData(child));
+        // Shown as an item with children (a double-click opens it) before
+        // they are added.
+        if (m_outline.HasChildren(child)) m_tree->SetItemHasChildren(item);
+        m_slotItems[static_cast<std::size_t>(child)] = item;
+    }
+}
+
+void CLeftForm::OnItemExpanding(wxTreeEvent& event) {
+    AddChildItems(event.GetItem(), SlotOf(event.GetItem()));
+    event.Skip();
+}
+
+wxTreeItemId CLeftForm::ItemOfSlot(int slot) {
+    // From the top down, each item's siblings added with it.
+    for (const int step : m_outline.PathTo(slot)) {
+        const int parent = m_outline.ParentOf(step);
+        AddChildItems(parent == 0 ? m_tree->GetRootItem() : m_slotItems[static_cast<std::size_t>(parent)], parent);
+    }
+    return m_outline.HasSlot(slot) ? m_slotItems[static_cast<std::size_t>(slot)] : wxTreeItemId();
+}
+
+bool CLeftForm::SelectSlot(int slot) {
+    const wxTreeItemId item = ItemOfSlot(slot);
+    if (!item.IsOk()) return false;
+    m_tree->EnsureVisible(item);
+    m_tree->SelectItem(item);
+    return true;
 }
 
 bool CLeftForm::OpenDataSet(const std::filesystem::path& folder) {
@@ -271,24 +304,13 @@ void CLeftForm::ShowPage(int nRecord, bool bFromFirstPage, int nPage) {
 }
 
 void CLeftForm::MoveTreeSelection(bool forward) {
-    const wxTreeItemId selected = m_tree->GetSelection();
-    if (!selected.IsOk()) return;
-    const wxTreeItemId root = m_tree->GetRootItem();
-    wxTreeItemId target = forward ? m_tree->GetNextSibling(selected) : m_tree->GetPrevSibling(selected);
-    if (!target.IsOk()) {
-        // Over to the parent's neighbour: its first child, or (backwards)
-        // its last. Without a neighbour, the first (last) top-level item:
-        // a move across categories thus lands on a category, which changes
-        // only the search range.
-        const wxTreeItemId parent = m_tree->GetItemParent(selected);
-        wxTreeItemId uncle;
-        if (parent.IsOk() && parent != root)
-            uncle = forward ? m_tree->GetNextSibling(parent) : m_tree->GetPrevSibling(parent);
-        const wxTreeItemId from = uncle.IsOk() ? uncle : root;
-        wxTreeItemIdValue cookie;
-        target = forward ? m_tree->GetFirstChild(from, cookie) : m_tree->GetLastChild(from);
-    }
-    if (target.IsOk() && target != selected) m_tree->SelectItem(target);
+    // The next (previous) item, else the first (last) child of the
+    // parent's neighbour, else the first (last) top-level item: a move
+    // across categories thus lands on a category, which changes only the
+    // search range. Its path is opened, its items added if need be.
+    const int selected = SlotOf(m_tree->GetSelection());
+    if (selected == 0) return;
+    if (const int target = m_outline.NeighbourOf(selected, forward)) SelectSlot(target);
 }
 
 // --- The search ---

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -24,6 +25,7 @@
 
 #include "controls/tooltip_button.h"
 #include "panel/html_ctrl.h"
+#include "reader/contents_outline.h"
 #include "reader/reading_session.h"
 #include "panel/sort_list_ctrl.h"
 
@@ -31,7 +33,6 @@ class CSCrollToolBar;
 
 class CLeftForm : public wxPanel {
 public:
-    static constexpr int kLevelSlots = 20;
     static constexpr int kTabHeight = 22;
     // The contents listing's file name, in the user's cache folder.
     static constexpr const char* kContentsListingName = "dwtk.txt";
@@ -47,6 +48,11 @@ public:
     // kContentsListingName into the user's cache folder
     // (platform::UserDir(kCache), made if missing). A missing file: "you
     // delete data file!" and an empty tree. Runs once.
+    //
+    // The tree is filled lazily: the top-level items now, the children of
+    // an item when it is first opened (or ItemOfSlot needs them), so that
+    // contents of any length open at once. An item with children shows as
+    // such before they are added.
     void LoadContents();
     // Opens the data set in `folder` in place of the open one
     // (CReadingSession::OpenDataSet, which tells the user why when it
@@ -95,6 +101,13 @@ public:
 
     // The slot kept as item data of a tree item.
     int SlotOf(const wxTreeItemId& item) const;
+    // The tree item of slot `slot`, the items on the way to it added first
+    // where they were not yet (it stays hidden in its closed parent); an
+    // invalid item for a slot the contents lack.
+    wxTreeItemId ItemOfSlot(int slot);
+    // Opens the path to slot `slot`'s item and selects it; the selection
+    // handler then runs as for a click. False for a slot the contents lack.
+    bool SelectSlot(int slot);
 
     // The toolbar the reading position is shown on (not owned; set by the
     // main frame).
@@ -124,6 +137,11 @@ public:
 private:
     void CreateControls();
     void OnSelchangedContents(wxTreeEvent& event);
+    // An item opens: its children are added the first time.
+    void OnItemExpanding(wxTreeEvent& event);
+    // Adds the items of the children of slot `slot` (0: the top level) under
+    // `parent`, the item of that slot, unless they are there already.
+    void AddChildItems(const wxTreeItemId& parent, int slot);
     void OnTextPartClick(wxMouseEvent& event);
     void OnResultSelected(wxListEvent& event);
     void OnPageBoxKillFocus(wxFocusEvent& event);
@@ -150,8 +168,10 @@ private:
 
     CReadingSession& m_session;
     long m_nTipItem = -1;  // the row whose hits the list's tooltip shows
-    // The last tree item inserted at each level.
-    std::array<wxTreeItemId, kLevelSlots> m_levelSlots;
+    // Which slot's item hangs under which, and the item of each slot once
+    // added (by slot; an invalid id until then).
+    ContentsOutline m_outline;
+    std::vector<wxTreeItemId> m_slotItems;
     int m_nSelectedTab = 0;
     bool m_bContentsLoaded = false;
     // While another data set replaces the open one: the tree's selection

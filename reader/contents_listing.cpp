@@ -1,19 +1,34 @@
 #include "reader/contents_listing.h"
 
-#include <vector>
+#include <charconv>
+#include <string_view>
 
 #include "search/code_converter.h"
 
+void AppendContentsListingLine(const ContentsRecord& record, std::vector<std::uint8_t>& out) {
+    // Written for every record at every start: straight into `out`, with no
+    // string of its own per field.
+    auto put = [&out](std::string_view text) { out.insert(out.end(), text.begin(), text.end()); };
+    auto number = [&out](long long n) {
+        char digits[24];
+        const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, n);
+        out.insert(out.end(), digits, end.ptr);
+    };
+    if (record.level == 2) put("\t");
+    if (record.level == 3) put("\t\t");
+    put("name=");
+    CCodeConverter::Utf16ToUtf8(record.name, out, CCodeConverter::kLenient);
+    put("\tdocID=");
+    number(record.docID);
+    put("\tdocNo=");
+    number(record.docNo);
+    put("\tcurFileName=");
+    number(record.curFileName);
+    put("\n");
+}
+
 std::string ContentsListingLine(const ContentsRecord& record) {
-    std::string line;
-    if (record.level == 2) line = "\t";
-    if (record.level == 3) line = "\t\t";
-    std::vector<std::uint8_t> name;
-    CCodeConverter::Utf16ToUtf8(record.name, name, CCodeConverter::kLenient);
-    line += "name=";
-    line.append(name.begin(), name.end());
-    line += "\tdocID=" + std::to_string(record.docID);
-    line += "\tdocNo=" + std::to_string(record.docNo);
-    line += "\tcurFileName=" + std::to_string(record.curFileName) + "\n";
-    return line;
+    std::vector<std::uint8_t> line;
+    AppendContentsListingLine(record, line);
+    return std::string(line.begin(), line.end());
 }

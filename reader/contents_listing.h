@@ -2,7 +2,9 @@
 // order, written in UTF-8. Nothing reads it back.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "search/contents.h"
 
@@ -10,3 +12,5 @@
 // (level 3), none otherwise; then "name=%s\tdocID=%d\tdocNo=%d\t
 // curFileName=%d\n".
 std::string ContentsListingLine(const ContentsRecord& record);
+// The same line appended to `out`.
+void AppendContentsListingLine(const ContentsRecord& record, std::vector<std::uint8_t>& out);

@@ -53,7 +53,20 @@ std::u16string CReadingSession::ContentsDamageMessage() const {
 }
 
 void CReadingSession::WriteContentsListing(std::ostream& out) const {
-    for (int slot = 1; slot < m_contents.m_nRecordCount; ++slot) out << ContentsListingLine(m_contents.m_records[slot]);
+    // Contents of hundreds of thousands of entries make a listing of
+    // megabytes: its lines are gathered and written a block at a time.
+    constexpr std::size_t kBlock = 1 << 16;
+    std::vector<std::uint8_t> text;
+    text.reserve(kBlock + 1024);
+    auto flush = [&] {
+        out.write(reinterpret_cast<const char*>(text.data()), static_cast<std::streamsize>(text.size()));
+        text.clear();
+    };
+    for (int slot = 1; slot < m_contents.m_nRecordCount; ++slot) {
+        AppendContentsListingLine(m_contents.m_records[static_cast<std::size_t>(slot)], text);
+        if (text.size() >= kBlock) flush();
+    }
+    flush();
 }
 
 const ContentsRecord* CReadingSession::RecordOf(int slot) const {

@@ -86,9 +86,7 @@ SearchFormOutcome CSearchForm::RunSearch(const SearchFormInput& input, CIndex& i
 
     // The range: the node of the scope record. Without one (no contents)
     // every page is listed, with empty names.
-    const ContentsNodeTag* range = nullptr;
-    if (m_nScopeRecord < contents.m_nRecordCount)
-        range = FindNodeByRecord(contents.m_pRoot.get(), contents.m_records[m_nScopeRecord]);
+    const ContentsNodeTag* range = contents.FindRangeNode(m_nScopeRecord);
     // The rows of the last search give their memory to the new ones.
     OrderedSearchResults results;
     results.rows = paging.TakeRows();

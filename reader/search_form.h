@@ -77,7 +77,7 @@ public:
     // A contents item chosen, or the contents loaded (their first record):
     // slot `slot` is the search range from now on, named `path`.
     void ChooseRange(int slot, std::u16string path) {
-        m_nScopeRecord = static_cast<std::uint16_t>(slot);
+        m_nScopeRecord = slot;
         m_strScopePath = std::move(path);
     }
 
@@ -109,6 +109,8 @@ private:
     int m_nScopeRadio = 0;
     bool m_bVariants = true;
     TextPart m_part = TextPart::kFullText;
-    std::uint16_t m_nScopeRecord = 1;
+    // A slot of the contents, as wide as any slot (the contents may hold
+    // far more records than 16 bits count).
+    std::int32_t m_nScopeRecord = 1;
     std::u16string m_strScopePath;
 };

@@ -1,6 +1,7 @@
 target_sources(vellumine_reader PRIVATE
   reader/command_line.cpp
   reader/contents_listing.cpp
+  reader/contents_outline.cpp
   reader/copy_limit.cpp
   reader/data_folder.cpp
   reader/notice_page.cpp

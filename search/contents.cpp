@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <iterator>
+#include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/coding.h"
@@ -144,7 +147,10 @@ bool CContents::Load(const platform::ReadOnlyFile& file, std::optional<std::uint
     const TableSizes before = Sizes();  // what a failed read puts back
     m_damage = {};
     m_damage.tailBytes = static_cast<std::size_t>(size % kContentsRecordSize);
-    ReserveRecords(count);
+    if (!ReserveRecords(count)) {
+        CutBackTo(before);
+        return false;
+    }
     std::vector<std::uint8_t> batch(kRecordsPerRead * kContentsRecordSize);
     std::array<ContentsNodeTag*, kMaxLevel + 1> lastInTree = {m_pRoot.get()};
     for (std::uint64_t i = 0; i < count; ++i) {
@@ -189,15 +195,38 @@ void CContents::CutBackTo(const TableSizes& sizes) {
     m_damage = sizes.damage;
 }
 
-void CContents::ReserveRecords(std::uint64_t count) {
+bool CContents::ReserveRecords(std::uint64_t count) {
     // Room for every record the table can still take, at once: growing the
-    // tables record by record would copy them again and again.
+    // tables record by record would copy them again and again. The room is
+    // only reserved: records the load skips cost no memory touched.
     const auto room = static_cast<std::size_t>(
         std::min<std::uint64_t>(count, kMaxRecords - std::min(m_nRecordCount, kMaxRecords)));
-    m_records.reserve(m_records.size() + room);
-    m_nodes.reserve(m_nodes.size() + room);
-    // The block never grows past this, so its nodes never move.
-    m_loads.emplace_back().nodes.reserve(room);
+    try {
+        m_records.reserve(m_records.size() + room);
+        m_nodes.reserve(m_nodes.size() + room);
+        // The block never grows past this, so its nodes never move.
+        LoadedNodes& load = m_loads.emplace_back();
+        load.firstSlot = m_nRecordCount;
+        load.nodes.reserve(room);
+    } catch (const std::bad_alloc&) {
+        // A file larger than the memory (a damaged size, say, on a sparse
+        // file) is one that cannot be read.
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+    return true;
+}
+
+int CContents::SlotOf(const ContentsNodeTag* node) const {
+    // A handful of loads at most, each a block of nodes in slot order.
+    const std::less<const ContentsNodeTag*> before;
+    for (const LoadedNodes& load : m_loads) {
+        const ContentsNodeTag* first = load.nodes.data();
+        if (!first || before(node, first) || !before(node, first + load.nodes.size())) continue;
+        return load.firstSlot + static_cast<int>(node - first);
+    }
+    return 0;
 }
 
 void CContents::AddRecord(ContentsRecord record, std::array<ContentsNodeTag*, kMaxLevel + 1>& lastInTree) {
@@ -252,6 +281,27 @@ void CContents::LinkChildren() {
         nodes[i].children = all.subspan(start, end[i] - start);
     }
     m_pRoot->children = m_tops;
+}
+
+const ContentsNodeTag* CContents::FindRangeNode(int slot) const {
+    if (slot <= 0 || slot >= m_nRecordCount) return nullptr;
+    const ContentsRecord& want = m_records[static_cast<std::size_t>(slot)];
+    // Children are linked in file order and a node's parent is read before
+    // it, so the tree's depth-first order is the file order of the nodes
+    // hanging from the root: the first slot with equal numbers whose node
+    // does is the node the walk finds. A scan of the records, in slot order,
+    // mostly ends at `slot` itself.
+    auto hangsFromRoot = [this](const ContentsNodeTag* node) {
+        while (node->parent) node = node->parent;  // at most 19 levels
+        return node == m_pRoot.get();
+    };
+    for (std::size_t s = 1; s < static_cast<std::size_t>(m_nRecordCount); ++s) {
+        const ContentsRecord& r = m_records[s];
+        if (r.level == want.level && r.docID == want.docID && r.docNo == want.docNo &&
+            r.curFileName == want.curFileName && hangsFromRoot(m_nodes[s]))
+            return m_nodes[s];
+    }
+    return nullptr;
 }
 
 const ContentsNodeTag* CContents::FindPath(const std::vector<std::u16string>& names) const {
@@ -335,7 +385,7 @@ std::u16string DescribeContentsDamage(const ContentsDamage& damage) {
     if (damage.cutRanges)
         text += u"本文にない頁を指す記録 " + number(damage.cutRanges) + u" 件は本文の頁までに切りました。";
     if (damage.surplusRecords)
-        text += u"9,999 件を超える記録 " + number(damage.surplusRecords) + u" 件は読みませんでした。";
+        text += u"2,147,483,646 件を超える記録 " + number(damage.surplusRecords) + u" 件は読みませんでした。";
     if (damage.tailBytes)
         text += u"末尾の " + number(damage.tailBytes) + u" バイトは記録の途中で切れています。";
     return text;

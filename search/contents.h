@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -81,7 +82,7 @@ struct ContentsDamage {
     std::size_t badLevels = 0;       // records of a level outside 1..19, skipped
     std::size_t emptiedRanges = 0;   // ranges that cannot be, made empty
     std::size_t cutRanges = 0;       // ranges cut to the text store's pages
-    std::size_t surplusRecords = 0;  // records beyond slot 9,999, not read
+    std::size_t surplusRecords = 0;  // records beyond the last slot (kMaxRecords - 1), not read
     std::size_t tailBytes = 0;       // a partial record at the end
     bool Any() const { return badLevels || emptiedRanges || cutRanges || surplusRecords || tailBytes; }
 };
@@ -92,14 +93,19 @@ std::u16string DescribeContentsDamage(const ContentsDamage& damage);
 // The record table and node tree of one contents file.
 class CContents {
 public:
-    static constexpr int kMaxRecords = 10000;  // slots 1..9,999; slot 0 unused
-    static constexpr int kMaxLevel = 19;       // levels 1..19
+    // A slot is an int, and so is m_nRecordCount, one past the last slot:
+    // slots 1..2,147,483,646, slot 0 unused. Any file that fits in memory
+    // fits in them (that many records would be a file of 463 GB).
+    static constexpr int kMaxRecords = INT32_MAX;
+    static constexpr int kMaxLevel = 19;  // levels 1..19
 
     CContents();
 
-    // Reads `path`. False when it cannot be opened or read (the tables are
-    // then as they were: empty for a new object). Surplus records (beyond slot 9,999), records whose level lies
-    // outside 1..19 and a trailing partial record are ignored.
+    // Reads `path`. False when it cannot be opened or read, or is too large
+    // to be held in memory (the tables are then as they were: empty for a
+    // new object). Records beyond the last slot, records whose level lies
+    // outside 1..19 and a trailing partial record are ignored. The time
+    // and memory taken grow with the file's size, linearly.
     //
     // Every record kept has a page range that fits 32-bit page indexes, so
     // that docID - 1 and docID + docNo - 1 never overflow downstream:
@@ -124,8 +130,18 @@ public:
     int m_nRecordCount = 1;
     // The node of each slot (null for slot 0).
     std::vector<ContentsNodeTag*> m_nodes;
+    // The slot of `node`, a node these contents read; 0 for any other node
+    // (the root, or a node of another tree).
+    int SlotOf(const ContentsNodeTag* node) const;
     // Level 0, name "root".
     std::unique_ptr<ContentsNodeTag> m_pRoot;
+
+    // The node a search of slot `slot`'s range searches in:
+    // FindNodeByRecord(m_pRoot, m_records[slot]), the first node in the
+    // tree's depth-first order with the slot's level and numbers, found
+    // without walking the tree. Null for a slot that does not exist, or when
+    // no node hanging from the root has those numbers.
+    const ContentsNodeTag* FindRangeNode(int slot) const;
 
     // The node of the entry reached by names from the top, e.g.
     // {u"集部", u"御定全唐詩", u"卷一"}; null if there is none. Among equal
@@ -138,8 +154,9 @@ private:
     // moved, where a node of its own for every record would be thousands of
     // small allocations.
     struct LoadedNodes {
-        std::vector<ContentsNodeTag> nodes;
+        std::vector<ContentsNodeTag> nodes;  // the node of slot firstSlot + i at i
         std::vector<ContentsChild> links;
+        int firstSlot = 1;
     };
     // How large the tables were before a load, so that a failed read can
     // cut them back to it (the nodes a load adds hang only from the root,
@@ -152,8 +169,9 @@ private:
     TableSizes Sizes() const;
     void CutBackTo(const TableSizes& sizes);
     // Reserves room for up to `count` more records, as many as the table can
-    // still take, and a block for their nodes.
-    void ReserveRecords(std::uint64_t count);
+    // still take, and a block for their nodes. False when the memory cannot
+    // be had.
+    bool ReserveRecords(std::uint64_t count);
     // Adds a record kept by Load with its node: under the last node read one
     // level up (`lastInTree`, by level), or among the orphans without one.
     void AddRecord(ContentsRecord record, std::array<ContentsNodeTag*, kMaxLevel + 1>& lastInTree);

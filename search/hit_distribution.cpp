@@ -7,22 +7,17 @@
 
 namespace {
 
-// The contents slot of each entry.
+// The contents slot of each entry (0 for none), found from the node's place
+// in the contents' node blocks: no table of every entry is built, which on
+// contents of hundreds of thousands of entries would cost more than the
+// report.
 class Slots {
 public:
-    explicit Slots(const CContents& contents) {
-        m_slots.reserve(contents.m_nodes.size());
-        for (std::size_t slot = 1; slot < contents.m_nodes.size(); ++slot)
-            if (contents.m_nodes[slot]) m_slots.emplace(contents.m_nodes[slot], static_cast<int>(slot));
-    }
-    int Of(const ContentsNodeTag* entry) const {
-        if (!entry) return 0;
-        auto it = m_slots.find(entry);
-        return it == m_slots.end() ? 0 : it->second;
-    }
+    explicit Slots(const CContents& contents) : m_contents(contents) {}
+    int Of(const ContentsNodeTag* entry) const { return entry ? m_contents.SlotOf(entry) : 0; }
 
 private:
-    std::unordered_map<const ContentsNodeTag*, int> m_slots;
+    const CContents& m_contents;
 };
 
 struct PlaceHash {

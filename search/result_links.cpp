@@ -1,5 +1,7 @@
 #include "search/result_links.h"
 
+#include <cstdint>
+
 #include "search/contents.h"
 
 namespace {
@@ -13,14 +15,15 @@ char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_
 
 // The slot written in `digits`: 1 to kMaxRecords - 1, no leading zero.
 std::optional<int> ReadSlot(std::u16string_view digits) {
-    if (digits.empty() || digits.size() > 4 || digits[0] == u'0') return std::nullopt;
-    int slot = 0;
+    // Ten digits hold every slot; more would overflow the sum below.
+    if (digits.empty() || digits.size() > 10 || digits[0] == u'0') return std::nullopt;
+    std::int64_t slot = 0;
     for (char16_t c : digits) {
         if (c < u'0' || c > u'9') return std::nullopt;
         slot = slot * 10 + (c - u'0');
     }
     if (slot >= CContents::kMaxRecords) return std::nullopt;
-    return slot;
+    return static_cast<int>(slot);
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 //   vellumine-result:order/hits         the distribution page, most hits first
 //   vellumine-result:order/contents     the distribution page in contents order
 //
-// <slot> is a decimal number from 1 to 9,999 without leading zeros.
+// <slot> is a decimal number from 1 to 2,147,483,646 (CContents::kMaxRecords
+// - 1) without leading zeros.
 #pragma once
 
 #include <optional>
@@ -36,7 +37,7 @@ std::string OrderLink(GroupOrder order);
 bool HasResultLinkScheme(std::u16string_view url);
 
 // The link `url` names; nothing for anything that is not exactly one of the
-// forms above (after the scheme): other paths, a slot of 0, beyond 9,999 or
-// with leading zeros or a sign, anything after the link (a "/", "?" or
+// forms above (after the scheme): other paths, a slot of 0, past the last
+// slot or with leading zeros or a sign, anything after the link (a "/", "?" or
 // "#"), white space. The caller checks the slot against its contents.
 std::optional<ResultLink> ParseResultLink(std::u16string_view url);

@@ -100,17 +100,9 @@ TEST(EndToEnd, ChoosingAVolumeShowsItsPageInTheBrowser) {
     int slot = 1;
     while (slot < panel->Session().Contents().m_nRecordCount && panel->Session().Contents().m_records[slot].level != 3) ++slot;
     ASSERT_LT(slot, panel->Session().Contents().m_nRecordCount);
-    wxTreeItemId item;
-    std::function<void(wxTreeItemId)> find = [&](wxTreeItemId from) {
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId c = panel->m_tree->GetFirstChild(from, cookie); c.IsOk() && !item.IsOk();
-             c = panel->m_tree->GetNextChild(from, cookie)) {
-            if (panel->SlotOf(c) == slot) item = c;
-            find(c);
-        }
-    };
-    find(panel->m_tree->GetRootItem());
+    const wxTreeItemId item = panel->ItemOfSlot(slot);
     ASSERT_TRUE(item.IsOk());
+    ASSERT_EQ(panel->SlotOf(item), slot);
     panel->m_tree->SelectItem(item);
 
     const std::u16string pageFile = (temp.Path() / "windows.html").u16string();
@@ -150,9 +142,12 @@ TEST(EndToEnd, ChoosingAVolumeShowsItsPageInTheBrowser) {
 }
 
 // The tree item reached by names from the top ("集部", "御定全唐詩", ...).
+// The item reached by names from the top, each item on the way opened (its
+// children are added as it opens).
 wxTreeItemId ItemByNames(wxTreeCtrl* tree, const std::vector<const char*>& names) {
     wxTreeItemId at = tree->GetRootItem();
     for (const char* name : names) {
+        if (at != tree->GetRootItem()) tree->Expand(at);
         wxTreeItemIdValue cookie;
         wxTreeItemId found;
         for (wxTreeItemId c = tree->GetFirstChild(at, cookie); c.IsOk(); c = tree->GetNextChild(at, cookie))

@@ -27,6 +27,7 @@
 #include "controls/ui_hooks.h"
 #include "search/mini_data_set.h"
 #include "res/command_ids.h"
+#include "testlib/contents_fixture.h"
 #include "testlib/store_fixture.h"
 
 using namespace res;
@@ -106,22 +107,20 @@ protected:
         guitest::Pump();
     }
 
-    // The tree item whose item data is `slot`.
-    wxTreeItemId ItemOfSlot(int slot, wxTreeItemId from = {}) {
-        wxTreeCtrl* tree = panel->m_tree;
-        if (!from.IsOk()) from = tree->GetRootItem();
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId c = tree->GetFirstChild(from, cookie); c.IsOk(); c = tree->GetNextChild(from, cookie)) {
-            if (panel->SlotOf(c) == slot) return c;
-            if (wxTreeItemId found = ItemOfSlot(slot, c); found.IsOk()) return found;
-        }
-        return {};
+    // The tree item whose item data is `slot` (the items on the way to it
+    // added as the panel adds them).
+    wxTreeItemId ItemOfSlot(int slot) {
+        const wxTreeItemId item = panel->ItemOfSlot(slot);
+        EXPECT_TRUE(!item.IsOk() || panel->SlotOf(item) == slot);
+        return item;
     }
 
-    // Item data of the children of `item` (the root when not given).
+    // Item data of the children of `item` (the root when not given), opened
+    // first as a double-click opens it.
     std::vector<int> ChildSlots(wxTreeItemId item = {}) {
         wxTreeCtrl* tree = panel->m_tree;
         if (!item.IsOk()) item = tree->GetRootItem();
+        if (item != tree->GetRootItem()) tree->Expand(item);
         std::vector<int> slots;
         wxTreeItemIdValue cookie;
         for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk(); c = tree->GetNextChild(item, cookie))
@@ -261,14 +260,89 @@ TEST_F(MainWindowTest, MissingEmptyAndDamagedContentsFiles) {
         CloseWindow();
     }
     {
-        // More records than the table holds: slots 1..9,999 only.
-        std::vector<std::uint8_t> bytes(10001 * kContentsRecordSize);
-        for (int i = 0; i < 10001; ++i) EncodeContentsRecord({u"v", 1, i + 1, 1, 1}, bytes.data() + i * kContentsRecordSize);
+        // More records than 16 bits count, all at the top: every one shown,
+        // in order, the last in slot 70,001.
+        std::vector<std::uint8_t> bytes(70001 * kContentsRecordSize);
+        for (int i = 0; i < 70001; ++i) EncodeContentsRecord({u"v", 1, i + 1, 1, 1}, bytes.data() + i * kContentsRecordSize);
         data.Write("dwtk.dir", bytes);
         OpenWindow(false);
-        EXPECT_EQ(panel->m_tree->GetChildrenCount(panel->m_tree->GetRootItem(), false), 9999u);
-        EXPECT_EQ(panel->SlotOf(panel->m_tree->GetLastChild(panel->m_tree->GetRootItem())), 9999);
+        EXPECT_EQ(panel->m_tree->GetChildrenCount(panel->m_tree->GetRootItem(), false), 70001u);
+        EXPECT_EQ(panel->SlotOf(panel->m_tree->GetLastChild(panel->m_tree->GetRootItem())), 70001);
     }
+}
+
+// Contents of 200,002 entries, two categories of 10,000 books of 9
+// one-page volumes: the top level shows at once, a category's books when it
+// opens, a book's volumes when it opens (by a double-click, the keyboard or
+// the program going there); the volume commands open the path to the
+// volume they select.
+TEST_F(MainWindowTest, LargeContentsFillTheTreeAsItOpens) {
+    const std::vector<int> books = {10000, 10000};
+    constexpr int kVolumes = 9;
+    std::vector<std::pair<std::string, std::string>> pages;
+    for (int k = 0; k < 180000; ++k) pages.push_back({PageName(1), PageText(k)});
+    testlib::WriteDataSet(data, pages, {});
+    testlib::WriteContentsFile(data, testlib::GeneratedContents(books, kVolumes));
+    OpenWindow(false);
+    EXPECT_TRUE(ui.messages.empty());
+    wxTreeCtrl* tree = panel->m_tree;
+    constexpr int kSecond = 1 + 1 + 10000 * (kVolumes + 1);  // the second category's slot
+    EXPECT_EQ(ChildSlots(), (std::vector<int>{1, kSecond}));
+    EXPECT_EQ(tree->GetCount(), 2u);
+    const wxTreeItemId second = ItemOfSlot(kSecond);
+    EXPECT_TRUE(tree->ItemHasChildren(second));
+    EXPECT_EQ(tree->GetChildrenCount(second), 0u);
+    EXPECT_EQ(panel->Session().Form().ScopePath(), u"部1");
+
+    // Opening the category adds its books, each with children to come.
+    const std::vector<int> bookSlots = ChildSlots(second);
+    ASSERT_EQ(bookSlots.size(), 10000u);
+    EXPECT_EQ(bookSlots.front(), kSecond + 1);
+    EXPECT_EQ(bookSlots.back(), kSecond + 1 + 9999 * (kVolumes + 1));
+    EXPECT_TRUE(tree->IsExpanded(second));
+    EXPECT_EQ(tree->GetCount(), 2u + 10000u);
+    EXPECT_TRUE(tree->ItemHasChildren(ItemOfSlot(bookSlots[0])));
+    EXPECT_EQ(tree->GetChildrenCount(ItemOfSlot(bookSlots[0])), 0u);
+
+    // The keyboard: Right opens the chosen book, Down goes on to its first
+    // volume, which is shown.
+    tree->SelectItem(ItemOfSlot(bookSlots[4999]));
+    EXPECT_EQ(panel->Session().Form().ScopePath(), u"部2\\書5000");
+    EXPECT_EQ(panel->Session().CurrentVolume(), 0);
+    auto key = [tree](int code) {
+        wxKeyEvent event(wxEVT_CHAR);
+        event.m_keyCode = code;
+        event.SetEventObject(tree);
+        tree->ProcessWindowEvent(event);
+    };
+    key(WXK_RIGHT);
+    EXPECT_EQ(tree->GetChildrenCount(ItemOfSlot(bookSlots[4999]), false), static_cast<std::size_t>(kVolumes));
+    EXPECT_TRUE(tree->IsExpanded(ItemOfSlot(bookSlots[4999])));
+    key(WXK_DOWN);
+    EXPECT_EQ(panel->SlotOf(tree->GetSelection()), bookSlots[4999] + 1);
+    EXPECT_EQ(panel->Session().CurrentVolume(), bookSlots[4999] + 1);
+    EXPECT_EQ(panel->Session().Form().ScopePath(), u"部2\\書5000\\巻1");
+
+    // The last volume of a book in the first category, which was never
+    // opened: its path is added as the program goes there.
+    const std::uint32_t page = 4321 * kVolumes + 8;
+    const testlib::GeneratedPlace place = testlib::GeneratedPlaceOf(books, kVolumes, page);
+    tree->SelectItem(ItemOfSlot(place.volumeSlot));
+    EXPECT_EQ(panel->Session().CurrentVolume(), place.volumeSlot);
+    EXPECT_EQ(panel->Session().Form().ScopePath(), u"部1\\書4322\\巻9");
+    EXPECT_EQ(ReadFile(temp.Path() / "windows.html"), PageText(static_cast<int>(page)));
+    // The next volume is the next book's first: that book is opened for it.
+    const testlib::GeneratedPlace next = testlib::GeneratedPlaceOf(books, kVolumes, page + 1);
+    Command(kIdNextVolume);
+    EXPECT_EQ(panel->Session().CurrentVolume(), next.volumeSlot);
+    EXPECT_EQ(panel->SlotOf(tree->GetSelection()), next.volumeSlot);
+    EXPECT_TRUE(tree->IsExpanded(ItemOfSlot(next.bookSlot)));
+    EXPECT_TRUE(tree->IsExpanded(ItemOfSlot(1)));
+    EXPECT_EQ(panel->Session().Form().ScopePath(), u"部1\\書4323\\巻1");
+    EXPECT_EQ(ReadFile(temp.Path() / "windows.html"), PageText(static_cast<int>(page + 1)));
+    Command(kIdPrevVolume);
+    EXPECT_EQ(panel->SlotOf(tree->GetSelection()), place.volumeSlot);
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(MainWindowTest, ChoosingABookSetsTheRangeOnly) {

@@ -5,18 +5,22 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "platform/file.h"
 #include "platform/paths.h"
+#include "reader/contents_listing.h"
 #include "reader/reading_session.h"
 #include "reader/temp_folder.h"
 #include "search/keyword_search.h"
 #include "search/mini_data_set.h"
 #include "search/notifier.h"
+#include "search/result_links.h"
 #include "testlib/contents_fixture.h"
 #include "testlib/message_recorder.h"
 
@@ -516,6 +520,70 @@ TEST_F(ReadingSessionTest, SearchRangeNamesRowsAndOrdersThemByPageNumber) {
     EXPECT_EQ(recorder.messages[0], std::u16string(CIndex::kOpenFailedMessage) + u"\n" +
                                         session->Index().GetOpenFailure().Describe());
     EXPECT_EQ(session->Index().GetOpenFailure().file.filename(), "Index_desc-idx.h");
+}
+
+// Contents of 200,010 entries, ten categories of 1,000 books of 19
+// one-page volumes, past what 16 bits count: a range chosen in the tree far
+// past slot 65,535 searches its own pages (a slot cut to 16 bits would
+// search another book's) and names them by its own entries; a volume's link
+// in the report opens that volume's result page.
+TEST(ReadingSessionLargeContents, ARangePastSixteenBitsScopesTheSearch) {
+    const std::vector<int> books(10, 1000);
+    constexpr int kVolumes = 19;
+    testlib::TempDir data;
+    std::vector<std::u16string> texts(190000, u"乙");
+    for (std::size_t k = 0; k < texts.size(); k += 3) texts[k] = u"甲乙";
+    testlib::WriteMiniDataSet(data, texts);
+    testlib::WriteContentsFile(data, testlib::GeneratedContents(books, kVolumes));
+    data.Write("yitizi.txt", "");
+    CTempFolder temp;
+    ASSERT_TRUE(temp.Create(data.Path()));
+    CReadingSession session(data.Path(), temp.Path());
+    ASSERT_TRUE(session.LoadContents());
+    RecordingView view;
+    session.SetView(&view);
+    ASSERT_EQ(session.Contents().m_nRecordCount, 200011);
+    // The listing, written a block at a time, holds every record's line.
+    std::ostringstream listing;
+    session.WriteContentsListing(listing);
+    std::string lines;
+    for (int slot = 1; slot < 200011; ++slot) lines += ContentsListingLine(session.Contents().m_records[slot]);
+    EXPECT_TRUE(listing.str() == lines);
+
+    // 部8 > 書512: its first page and slot, from the rule that made it.
+    const std::uint32_t first = (7 * 1000 + 511) * kVolumes;
+    const testlib::GeneratedPlace book = testlib::GeneratedPlaceOf(books, kVolumes, first);
+    ASSERT_GT(book.bookSlot, 65535);  // cut to 16 bits: slot 19,157, a volume of 部1
+    EXPECT_TRUE(session.ChooseContentsItem(book.bookSlot, u"部8\\書512", false).Has(ReaderChange::kRange));
+    EXPECT_EQ(session.Form().ScopeRecord(), book.bookSlot);
+
+    SearchFormInput input;
+    input.keywordBox = {KeywordBoxValue::kValue, u"甲"};
+    const SearchFormOutcome outcome = session.Search(input);
+    std::vector<std::uint32_t> want;
+    for (std::uint32_t k = first; k < first + kVolumes; ++k)
+        if (k % 3 == 0) want.push_back(k);
+    EXPECT_EQ(outcome.summary, CSearchForm::Summary(want.size(), static_cast<std::int64_t>(want.size())));
+    const ResultRows rows = session.Paging().Rows().AllRows();
+    std::vector<std::uint32_t> listed;
+    for (const ResultRow& row : rows) {
+        listed.push_back(row.page);
+        const SearchNodeTag named = NameRow(row);
+        EXPECT_EQ(named.category, u"部8");
+        EXPECT_EQ(named.bookName, u"書512");
+        const std::string volume = std::to_string(row.page - first + 1);
+        EXPECT_EQ(named.volumeName, u"巻" + std::u16string(volume.begin(), volume.end()));
+    }
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, want);
+
+    // The report's link of the last of them opens its page with the hit.
+    const int volumeSlot = testlib::GeneratedPlaceOf(books, kVolumes, want.back()).volumeSlot;
+    ASSERT_TRUE(session.FirstRowOfVolume(volumeSlot).has_value());
+    const std::string link = VolumeLink(volumeSlot);
+    EXPECT_TRUE(session.FollowResultLink(std::u16string(link.begin(), link.end())));
+    EXPECT_EQ(view.urls.back(), u"windows1.html#0000");
+    EXPECT_EQ(session.PageHits(), 1);
 }
 
 // --- Paging ---

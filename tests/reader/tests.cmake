@@ -1,6 +1,7 @@
 # The reading session and its parts: no toolkit, no display.
 vellumine_test(reader_tests
   reader/command_line_test.cpp
+  reader/contents_outline_test.cpp
   reader/open_data_set_test.cpp
   reader/reading_session_test.cpp
   reader/search_history_test.cpp

@@ -125,16 +125,6 @@ TEST(Contents, DamagedFiles) {
     EXPECT_EQ(DescribeContentsDamage(c.Damage()),
               u"階層が 1 から 19 の外の記録 3 件を読み飛ばしました。末尾の 100 バイトは記録の途中で切れています。");
 
-    // No more than 9,999 records.
-    Bytes many;
-    for (int i = 0; i < 10005; ++i) {
-        Bytes r = Record(u"x", 1, i + 1, 1, 1);
-        many.insert(many.end(), r.begin(), r.end());
-    }
-    CContents big = LoadBytes(many);
-    EXPECT_EQ(big.m_nRecordCount, CContents::kMaxRecords);
-    EXPECT_EQ(big.m_records.size(), static_cast<std::size_t>(CContents::kMaxRecords));
-    EXPECT_EQ(big.Damage().surplusRecords, 6u);
     EXPECT_FALSE(LoadBytes(Join({Record(u"a", 1, 1, 1, 1)})).Damage().Any());
 
     CContents missing;
@@ -299,4 +289,32 @@ TEST(Contents, ParentsEqualTheTreeWalk) {
             }
         }
     }
+}
+
+// The node a search's range searches in is the one the walk of the tree
+// finds from the root, also where records repeat each other's numbers (the
+// first in the tree's order wins) and where a record hangs from no node
+// (then an equal record that does wins, or none).
+TEST(Contents, RangeNodeEqualsTheTreeWalk) {
+    std::mt19937 rng(7);
+    for (int trial = 0; trial < 300; ++trial) {
+        Bytes bytes;
+        for (int i = 0; i < 30; ++i) {
+            // Few distinct numbers, so that records repeat; level 2 or 3
+            // first now and then, so that some hang from nothing.
+            const int level = 1 + static_cast<int>(rng() % 3);
+            Bytes r = Record(u"n", level, 1 + static_cast<int>(rng() % 4), static_cast<int>(rng() % 2), 1);
+            bytes.insert(bytes.end(), r.begin(), r.end());
+        }
+        CContents c = LoadBytes(bytes);
+        for (int slot = 0; slot <= c.m_nRecordCount; ++slot) {
+            const ContentsNodeTag* walked =
+                slot >= 1 && slot < c.m_nRecordCount
+                    ? FindNodeByRecord(c.m_pRoot.get(), c.m_records[static_cast<std::size_t>(slot)])
+                    : nullptr;
+            ASSERT_EQ(c.FindRangeNode(slot), walked) << trial << "/" << slot;
+        }
+    }
+    EXPECT_EQ(CContents().FindRangeNode(1), nullptr);
+    EXPECT_EQ(CContents().FindRangeNode(-1), nullptr);
 }

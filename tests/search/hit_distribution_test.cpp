@@ -163,7 +163,15 @@ TEST(ResultLinks, Parse) {
         {u"vellumine-result:order/hits", ResultLink{K::kOrder, 0, GroupOrder::kMostHits}},
         {u"vellumine-result:order/contents", ResultLink{K::kOrder, 0, GroupOrder::kContents}},
         {u"vellumine-result:volume/0", std::nullopt},
-        {u"vellumine-result:volume/10000", std::nullopt},
+        // Slots past 16 bits and past the old 9,999 entries, up to the last
+        // slot a contents file can have.
+        {u"vellumine-result:volume/10000", ResultLink{K::kVolume, 10000, GroupOrder::kMostHits}},
+        {u"vellumine-result:volume/199999", ResultLink{K::kVolume, 199999, GroupOrder::kMostHits}},
+        {u"vellumine-result:volume/2147483646", ResultLink{K::kVolume, 2147483646, GroupOrder::kMostHits}},
+        {u"vellumine-result:volume/2147483647", std::nullopt},
+        {u"vellumine-result:volume/4294967297", std::nullopt},  // 1 in 32 bits
+        {u"vellumine-result:volume/10000000000", std::nullopt},
+        {u"vellumine-result:volume/00000000001", std::nullopt},
         {u"vellumine-result:volume/012", std::nullopt},
         {u"vellumine-result:volume/+1", std::nullopt},
         {u"vellumine-result:volume/-1", std::nullopt},

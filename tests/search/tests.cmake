@@ -4,6 +4,7 @@ vellumine_test(search_tests
   search/hit_context_test.cpp
   search/hit_distribution_test.cpp
   search/hit_page_test.cpp
+  search/large_contents_test.cpp
   search/index_test.cpp
   search/keyword_search_test.cpp
   search/mini_data_set.cpp

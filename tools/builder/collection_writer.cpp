@@ -1,6 +1,8 @@
 #include "tools/builder/collection_writer.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <system_error>
 
 #include "platform/utf8.h"
@@ -82,7 +84,7 @@ bool CCollectionWriter::AddRecord(std::int32_t level, std::string_view name,
     }
     for (int l = level - 1; l < 3; ++l) m_open[l] = -1;
     if (m_records.size() >= kMaxContentsRecords) {
-        *error = "more than 9,999 contents entries (categories, books and volumes together)";
+        *error = "more than 2,147,483,646 contents entries (categories, books and volumes together)";
         return false;
     }
     ContentsRecord record;
@@ -184,14 +186,11 @@ bool CCollectionWriter::Finish(std::string* error) {
         if (!m_postings[set]->Finish(m_tempDir / (std::string(kIndexBases[set]) + "-idx.h"), error))
             return false;
 
-    std::vector<std::uint8_t> contents(m_records.size() * kContentsRecordSize);
-    for (std::size_t i = 0; i < m_records.size(); ++i)
-        EncodeContentsRecord(m_records[i], &contents[i * kContentsRecordSize]);
     const std::string variants = VariantFileText(m_groups);
-    auto writeFile = [&](const char* name, const char* data, std::size_t size) {
+    auto writeFile = [&](const char* name, const std::function<void(std::ofstream&)>& write) {
         errno = 0;
         std::ofstream out(m_tempDir / name, std::ios::binary | std::ios::trunc);
-        out.write(data, static_cast<std::streamsize>(size));
+        write(out);
         int failure = errno;
         if (out) {
             out.close();
@@ -200,9 +199,22 @@ bool CCollectionWriter::Finish(std::string* error) {
         if (!out) *error = FileProblem(m_tempDir / name, "cannot be written", failure);
         return static_cast<bool>(out);
     };
-    if (!writeFile("dwtk.dir", reinterpret_cast<const char*>(contents.data()), contents.size()) ||
-        !writeFile("yitizi.txt", variants.data(), variants.size()))
-        return false;
+    // The contents a batch of records at a time: the file of a collection
+    // of hundreds of thousands of entries is tens of megabytes, not worth
+    // holding whole beside the records.
+    auto writeContents = [this](std::ofstream& out) {
+        constexpr std::size_t kBatch = 1024;
+        std::vector<std::uint8_t> batch(kBatch * kContentsRecordSize);
+        for (std::size_t i = 0; i < m_records.size() && out; i += kBatch) {
+            const std::size_t n = std::min(kBatch, m_records.size() - i);
+            for (std::size_t k = 0; k < n; ++k) EncodeContentsRecord(m_records[i + k], &batch[k * kContentsRecordSize]);
+            out.write(reinterpret_cast<const char*>(batch.data()), static_cast<std::streamsize>(n * kContentsRecordSize));
+        }
+    };
+    auto writeVariants = [&variants](std::ofstream& out) {
+        out.write(variants.data(), static_cast<std::streamsize>(variants.size()));
+    };
+    if (!writeFile("dwtk.dir", writeContents) || !writeFile("yitizi.txt", writeVariants)) return false;
     if (m_texts.is_open()) {
         errno = 0;
         m_texts.close();

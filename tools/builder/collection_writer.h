@@ -54,7 +54,8 @@ class CCollectionWriter {
 public:
     // The data set files, in the order Finish moves them into place.
     static constexpr const std::array<const char*, 10>& kFileNames = kDataSetFileNames;
-    static constexpr std::size_t kMaxContentsRecords = 9999;
+    // As many as a reader has slots for (CContents::kMaxRecords - 1).
+    static constexpr std::size_t kMaxContentsRecords = CContents::kMaxRecords - 1;
     static constexpr std::int64_t kMaxPageNumber = 65535;
 
     CCollectionWriter(const VariantGroups& groups, BuildOptions options = {});

@@ -11,8 +11,10 @@
 #include "build_helpers.h"
 #include "platform/file.h"
 #include "search/code_converter.h"
+#include "search/contents.h"
 #include "search/index.h"
 #include "search/posting_format.h"
+#include "search/result_rows.h"
 #include "store/text_characters.h"
 #include "store/text_part.h"
 #include "testlib/temp_dir.h"
@@ -347,6 +349,63 @@ std::string HugePage() {
     return OneVolume({PageOf(text)}).dump();
 }
 
+// A collection of more entries than 16 bits count: every entry is written,
+// in depth-first order, each covering its own pages, and read back so by
+// the engine, the entries past slot 9,999 and 65,535 too.
+TEST(CollectionWriter, WritesContentsOfAnyLength) {
+    // Two categories of 250 books of 150 volumes: 75,502 entries. Every
+    // fifteenth volume holds a page, the others none: 5,000 pages.
+    constexpr int kCategories = 2, kBooks = 250, kVolumes = 150;
+    auto hasPage = [](int v) { return (v + 1) % 15 == 0; };
+    json categories = json::array();
+    for (int c = 0; c < kCategories; ++c) {
+        json books = json::array();
+        for (int b = 0; b < kBooks; ++b) {
+            json volumes = json::array();
+            for (int v = 0; v < kVolumes; ++v)
+                volumes.push_back({{"name", "巻" + std::to_string(v + 1)},
+                                   {"pages", hasPage(v) ? json::array({PageOf("之")}) : json::array()}});
+            books.push_back({{"name", "書" + std::to_string(b + 1)}, {"volumes", volumes}});
+        }
+        categories.push_back({{"name", "部" + std::to_string(c + 1)}, {"books", books}});
+    }
+    testlib::TempDir dir;
+    BuildOptions options;
+    options.threads = false;
+    BuildResult result = BuildJson(json{{"categories", categories}}.dump(), dir.Path(), NoVariantGroups(), options);
+    ASSERT_TRUE(result.ok) << result.error;
+
+    const std::vector<ContentsRecord> records = ReadContents(dir.Path());
+    ASSERT_EQ(records.size(), 75502u);
+    std::int32_t page = 0;  // the next volume's page index
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const ContentsRecord& r = records[i];
+        const std::size_t inCategory = i % (1 + kBooks * (kVolumes + 1));
+        const std::size_t inBook = (inCategory - 1) % (kVolumes + 1);  // 0: the book, else its volume
+        const int level = inCategory == 0 ? 1 : inBook == 0 ? 2 : 3;
+        const bool paged = level == 3 && hasPage(static_cast<int>(inBook) - 1);
+        const std::int32_t pages = level == 1 ? kBooks * kVolumes / 15 : level == 2 ? kVolumes / 15 : paged ? 1 : 0;
+        ASSERT_EQ(r.level, level) << i;
+        ASSERT_EQ(r.docID, page + 1) << i;
+        ASSERT_EQ(r.docNo, pages) << i;
+        if (paged) ++page;
+    }
+    EXPECT_EQ(page, 5000);
+    CContents contents;
+    CIndex index;
+    ASSERT_TRUE(index.Open(dir.U16(), u"Index", FileSetOf(TextPart::kFullText)));
+    ASSERT_TRUE(contents.Load(index.ContentsFile(), index.GetPageCount()));
+    EXPECT_FALSE(contents.Damage().Any());
+    ASSERT_EQ(contents.m_nRecordCount, 75503);
+    // The last volume: slot 75,502, page index 4,999, found within its
+    // category (slot 37,752).
+    const ContentsNodeTag* last = contents.FindPath({u"部2", u"書250", u"巻150"});
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(contents.SlotOf(last), 75502);
+    EXPECT_EQ(last->docID, 5000);
+    EXPECT_EQ(PlaceOf(4999, *contents.m_nodes[1 + kBooks * (kVolumes + 1) + 1]).volume, last);
+}
+
 TEST(CollectionWriter, FormatLimitsAreRefusedAndTheDataSetInPlaceKept) {
     struct Case {
         const char* what;
@@ -378,8 +437,7 @@ TEST(CollectionWriter, FormatLimitsAreRefusedAndTheDataSetInPlaceKept) {
         {"first page number 65,536", OneVolume({PageOf("一")}, 65536).dump(),
          "first page number 65536 outside 0..65,535"},
         {"9,999 contents records", ManyVolumes(9997), ""},
-        {"10,000 contents records", ManyVolumes(9998),
-         "/volumes/9997: more than 9,999 contents entries"},
+        {"10,000 contents records", ManyVolumes(9998), ""},
         {"positions past 4,194,303", HugePage(),
          "the text holds 4194305 indexed characters; positions stop at 4,194,303"},
         {"content file past its limit", OneVolume({PageOf("一"), PageOf("二")}).dump(),

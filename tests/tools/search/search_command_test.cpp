@@ -4,12 +4,15 @@
 
 #include <nlohmann/json.hpp>
 #include <algorithm>
+#include <climits>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <streambuf>
 
 #include "search/contents.h"
 #include "search/mini_data_set.h"
+#include "testlib/contents_fixture.h"
 #include "testlib/store_fixture.h"
 #include "tools/search/search_messages.h"
 
@@ -435,6 +438,72 @@ TEST_F(SearchCommand, JsonLinesOfGroupsAndOfOnePage) {
     ASSERT_EQ(Run(), kExitOk);
     EXPECT_EQ(out.str(), one);
     EXPECT_EQ(JsonLines(out.str()).size(), 1u);
+}
+
+// Contents of 200,010 entries (ten categories of 1,000 books of 19 one-page
+// volumes): --within a book or a volume far past slot 65,535 finds its own
+// pages, every row named by its own entries; without it every page is
+// named so.
+TEST(SearchCommandLargeContents, WithinFindsTheRangesOwnPages) {
+    const std::vector<int> books(10, 1000);
+    constexpr int kVolumes = 19;
+    testlib::TempDir dir;
+    std::vector<std::u16string> texts(190000, u"乙");
+    for (std::size_t k = 0; k < texts.size(); k += 3) texts[k] = u"甲乙";
+    testlib::WriteMiniDataSet(dir, texts);
+    testlib::WriteContentsFile(dir, testlib::GeneratedContents(books, kVolumes));
+    SearchOptions options;
+    options.data = dir.Path();
+    options.keyword = "甲";
+    options.format = OutputFormat::kJson;
+    options.language = Language::kJapanese;
+    auto run = [&](const std::string& within) {
+        options.within = within;
+        std::ostringstream out, err;
+        const int code = RunSearchCommand(options, out, err);
+        EXPECT_EQ(err.str(), "");
+        const json pages = json::parse(out.str())["pages"];
+        EXPECT_EQ(code, pages.empty() ? kExitNotFound : kExitOk);
+        return pages;
+    };
+    // The rows a range must list: its pages holding 甲, each named as the
+    // rule that made the contents says.
+    auto expected = [&](std::uint32_t first, std::uint32_t count) {
+        json pages = json::array();
+        for (std::uint32_t k = first; k < first + count; ++k) {
+            if (k % 3 != 0) continue;
+            const testlib::GeneratedPlace place = testlib::GeneratedPlaceOf(books, kVolumes, k);
+            pages.push_back({{"page", k}, {"hits", 1}, {"category", "部" + std::to_string(place.category)},
+                             {"book", "書" + std::to_string(place.book)}, {"volume", "巻" + std::to_string(place.volume)},
+                             {"number", 1}});
+        }
+        return pages;
+    };
+    auto byPage = [](json pages) {
+        std::sort(pages.begin(), pages.end(), [](const json& a, const json& b) { return a["page"] < b["page"]; });
+        return pages;
+    };
+    const std::uint32_t book = (8 * 1000 + 876) * kVolumes;  // 部9 > 書877: slot 177,530
+    EXPECT_EQ(byPage(run("部9/書877")), expected(book, kVolumes));
+    EXPECT_EQ(run("部9/書877/巻5"), expected(book + 4, 1));
+    EXPECT_EQ(run("部9/書877/巻6"), json::array());
+    // The whole collection: every third page, each named within its
+    // category.
+    EXPECT_EQ(byPage(run("")), expected(0, 190000));
+
+    // The same file damaged: cut inside its last record, one volume of
+    // absurd level. What was read still scopes the search; the damage is
+    // said once, before the rows.
+    std::vector<ContentsRecord> records = testlib::GeneratedContents(books, kVolumes);
+    records[records.size() - 5].level = INT32_MIN;
+    testlib::WriteContentsFile(dir, records);
+    std::filesystem::resize_file(dir.Path() / "dwtk.dir", records.size() * kContentsRecordSize - 16);
+    options.within = "部9/書877";
+    std::ostringstream out, err;
+    EXPECT_EQ(RunSearchCommand(options, out, err), kExitOk);
+    EXPECT_EQ(err.str(), "vellumine-search: 目録ファイルは壊れています。階層が 1 から 19 の外の記録 1 件を読み飛ばしました。"
+                         "末尾の 200 バイトは記録の途中で切れています。\n");
+    EXPECT_EQ(byPage(json::parse(out.str())["pages"]), expected(book, kVolumes));
 }
 
 TEST(SearchCommandOptions, Parsing) {
