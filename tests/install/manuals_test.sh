@@ -26,8 +26,8 @@ complete_words() {
     COMP_CWORD=$(($# - 1))
     COMP_LINE="$*"
     COMP_POINT=${#COMP_LINE}
-    spec=$(complete -p "$1") || exit 1
-    function=${spec#*-F }
+    registration=$(complete -p "$1") || exit 1
+    function=${registration#*-F }
     function=${function%% *}
     COMPREPLY=()
     # (compopt complains outside a real completion, and changes nothing here)
