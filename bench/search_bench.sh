@@ -45,6 +45,14 @@
 # linked as it is in the first copy and joined two files a volume in the
 # other nine: 8,331 entries, exactly ten times the pages and the text.
 #
+# canon: a collection the size of the largest classical canons, 800 M
+# characters in 3,500 books, 80,000 volumes and 2.3 M pages of about 350
+# characters, written by bench/canon_corpus.py as TEI files from x1's page
+# texts (so x1 is built first, in this run or an earlier one) and built
+# with --tei. Its page texts are checked against vellumine-search
+# (canon_corpus.py check) before the rounds. No Xapian database is built
+# for it (about two hours here); see XAPIAN_SCALES.
+#
 #   bash bench/search_bench.sh [BUILD_DIR]     (default: build-bench, Release)
 #
 # Environment:
@@ -54,7 +62,9 @@
 #                          file once built), texts-full-*.txt,
 #                          fts-full-*.sqlite, xapian-full-*, package-x10
 #   RUNS                   rounds (default 15)
-#   SCALES                 which of x1 x10 (default "x1 x10")
+#   SCALES                 which of x1 x10 canon (default "x1 x10")
+#   XAPIAN_SCALES          the scales Xapian is built and timed at (default
+#                          "x1 x10")
 #   BENCH_JSON=1           also time vellumine-search --json
 #   BENCH_PREBUILT=1       use BUILD_DIR/bin as it is
 #   BENCH_BEFORE=DIR       also time the programs in DIR (a build of an older
@@ -153,9 +163,20 @@ PY
 before=${BENCH_BEFORE:-}
 [ -z "$before" ] || before=$(cd "$before" && pwd)
 for name in $scales; do
-  copies=${name#x}
-  src=$package
-  if [ "$copies" != 1 ]; then replicate "$copies"; src="$cache/package-x$copies"; fi
+  if [ "$name" = canon ]; then
+    if [ ! -f "$cache/canon/categories.tsv" ]; then
+      [ -f "$cache/texts-full-x1.txt" ] || { echo "search_bench.sh: canon is made of x1's texts: SCALES=\"x1 canon\"" >&2; exit 1; }
+      rm -rf "$cache/canon"
+      python3 bench/canon_corpus.py write "$cache/texts-full-x1.txt" "$cache/canon.partial"
+      mv "$cache/canon.partial" "$cache/canon"
+    fi
+    source_args=(--tei "$cache/canon/tei")
+  else
+    copies=${name#x}
+    src=$package
+    if [ "$copies" != 1 ]; then replicate "$copies"; src="$cache/package-x$copies"; fi
+    source_args=(--chinese-poetry "$src")
+  fi
   texts="$cache/texts-full-$name.txt"
   for tag in "" ${before:+-old}; do
     ds="$cache/full-$name$tag"
@@ -164,11 +185,16 @@ for name in $scales; do
       texts_arg=(); [ -n "$tag" ] || texts_arg=(--texts "$texts.partial")
       start=$(date +%s)
       /usr/bin/time -f "built $ds: %e s, %U s user, %S s system, %M KB peak" \
-        "$builder" --quiet "${texts_arg[@]}" --chinese-poetry "$src" "$ds"
+        "$builder" --quiet "${texts_arg[@]}" "${source_args[@]}" "$ds"
       [ -n "$tag" ] || mv "$texts.partial" "$texts"
-      echo "built by $builder from $src in $(( $(date +%s) - start )) s, $(date -u +%FT%TZ)" > "$ds.ready"
+      echo "built by $builder from ${source_args[1]} in $(( $(date +%s) - start )) s, $(date -u +%FT%TZ)" > "$ds.ready"
+      du -sb "$ds" | awk '{ printf "%s: %.2f GB\n", $2, $1 / 1e9 }' >&2
     fi
   done
+  if [ "$name" = canon ]; then
+    python3 bench/canon_corpus.py check "$cache/canon" "$cache/full-canon" "$bin/vellumine-search" ||
+      { echo "search_bench.sh: vellumine-search differs from the canon's texts" >&2; exit 1; }
+  fi
 done
 
 # The peers' databases: FTS5 from Python's sqlite3 module (then 'optimize'),
@@ -179,7 +205,8 @@ for name in $scales; do
   if [ ! -f "$fts" ]; then
     start=$(date +%s)
     rm -f "$fts.partial"
-    python3 - "$texts" "$fts.partial" <<'PY'
+    /usr/bin/time -f "built $fts: %e s, %U s user, %S s system, %M KB peak" \
+      python3 - "$texts" "$fts.partial" <<'PY'
 import sqlite3, sys
 con = sqlite3.connect(sys.argv[2])
 con.execute("pragma journal_mode=off")
@@ -193,10 +220,10 @@ con.commit()
 con.close()
 PY
     mv "$fts.partial" "$fts"
-    echo "built $fts in $(( $(date +%s) - start )) s" >&2
+    echo "built $fts in $(( $(date +%s) - start )) s, $(stat -c %s "$fts") bytes" >&2
   fi
   xap="$cache/xapian-full-$name"
-  if [ ! -d "$xap" ]; then
+  if [ ! -d "$xap" ] && [[ " ${XAPIAN_SCALES:-x1 x10} " == *" $name "* ]]; then
     start=$(date +%s)
     pages=$(wc -l < "$texts")
     rm -rf "$xap.parts" "$xap.partial"
@@ -317,6 +344,7 @@ for name in scales:
             pages += 1
             chars += len(line) - 1
     quest = ["quest", "-d", xap, "-s", "none", "-w", "bool", "-m", str(pages)]
+    has_xapian = os.path.isdir(xap)
     extra = (["--json"] if with_json else []) + (["before"] if before_dir else [])
     print(f"\n## {name}: {chars / 1e6:.0f} M characters, {pages} pages\n")
     print("| query | pages | vellumine-search |" + "".join(f" {e} |" for e in extra)
@@ -343,19 +371,22 @@ for name in scales:
                               "--no-variants"] + vargs))
         sql = "select rowid from chars where chars match '" + fts_query.replace("'", "''") + "'"
         fns.append(timed(["sqlite3", fts, sql]))
-        fns.append(timed(quest + [xapian_query]))
+        fns.append(timed(quest + [xapian_query]) if has_xapian else lambda: (0.0, 0.0, 0))
         rg_pipeline = [["rg"] + r + ([texts] if i == 0 else []) for i, r in enumerate(rg)]
         fns.append(timed(*rg_pipeline))
         # Pages found; the peers' counts beside where one differs (the
         # wildcard rows).
         found = [matches([vellumine + vargs], r"\d+\t"), matches([["sqlite3", fts, sql]], r"\d+$"),
-                 matches([quest + [xapian_query]], r"\d+: \["), matches(rg_pipeline, "")]
+                 matches([quest + [xapian_query]], r"\d+: \[") if has_xapian else None,
+                 matches(rg_pipeline, "")]
+        found = [f for f in found if f is not None]
         pages_cell = f"{found[0]}" + ("" if len(set(found)) == 1 else
                                       " (" + " / ".join(str(x) for x in found[1:]) + ")")
         m = median_runs(fns)
         v, s, x, r = m[0], m[-3], m[-2], m[-1]
+        xapian_cells = f"{cell(x)} | {ratio(x, v)}" if has_xapian else "not built |"
         print(f"| {label} | {pages_cell} | " + " | ".join(cell(c) for c in m[:-3])
-              + f" | {cell(s)} | {ratio(s, v)} | {cell(x)} | {ratio(x, v)} | {cell(r)} | {ratio(r, v)} |")
+              + f" | {cell(s)} | {ratio(s, v)} | {xapian_cells} | {cell(r)} | {ratio(r, v)} |")
 
     # In process: the engine's query alone beside FTS5 through Python's module.
     inproc = query_bench(bin_dir, ds)
