@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::string_view kMagicLine = "vellumine data set 1";
+constexpr std::string_view kMagicLine = "vellumine data set ";
 
 bool ParseDecimal(std::string_view text, std::uint64_t* value) {
     if (text.empty() || text.size() > 19) return false;
@@ -55,7 +55,8 @@ std::string CrcText(std::uint32_t crc) {
 }
 
 std::string FormatManifest(const DataSetManifest& manifest) {
-    std::string text = std::string(kMagicLine) + "\ngeneration " + std::to_string(manifest.generation) + "\n";
+    std::string text = std::string(kMagicLine) + std::to_string(manifest.version) + "\ngeneration " +
+                       std::to_string(manifest.generation) + "\n";
     for (const ManifestFile& file : manifest.files)
         text += file.name + " " + std::to_string(file.size) + " " + CrcText(file.crc) + "\n";
     return text;
@@ -74,8 +75,10 @@ bool ParseManifest(std::string_view text, DataSetManifest* manifest, std::u16str
         lines.push_back(text.substr(start, end - start));
         start = end + 1;
     }
-    if (lines[0] != kMagicLine) return fail(u"データ集の目録ではないか、知らない版のものです。");
     DataSetManifest result;
+    if (lines[0] == std::string(kMagicLine) + "1") result.version = DataSetManifest::kPlainVersion;
+    else if (lines[0] == std::string(kMagicLine) + "2") result.version = DataSetManifest::kWideEndsVersion;
+    else return fail(u"データ集の目録ではないか、知らない版のものです。");
     if (lines.size() < 2 || lines[1].substr(0, 11) != "generation " ||
         !ParseDecimal(lines[1].substr(11), &result.generation))
         return fail(u"2 行目に世代番号がありません。");

@@ -42,11 +42,18 @@ struct ManifestFile {
 };
 
 // A manifest:
-//   vellumine data set 1\n
+//   vellumine data set <version>\n        1, or 2 when the page directory holds
+//                                         64-bit end offsets (a content file
+//                                         past 4 GB), which programs that
+//                                         know only 1 refuse
+
 //   generation <decimal>\n
 //   <name> <size, decimal> <crc, 8 hexadecimal digits>\n     (one per file)
 // Every name of kDataSetFileNames once, in any order; nothing else.
 struct DataSetManifest {
+    static constexpr std::uint32_t kPlainVersion = 1;
+    static constexpr std::uint32_t kWideEndsVersion = 2;
+    std::uint32_t version = kPlainVersion;
     std::uint64_t generation = 0;
     std::vector<ManifestFile> files;
 

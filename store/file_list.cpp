@@ -16,6 +16,10 @@ using coding::GetLE32;
 
 CFileList::~CFileList() { Close(); }
 
+bool CFileList::HasWideEnds(const std::uint8_t* header) {
+    return std::memcmp(header + kWideTagOffset, kWideTag, sizeof kWideTag) == 0;
+}
+
 bool CFileList::Open(const std::u16string& folder, const std::u16string& baseName) {
     auto dir = platform::PathFromU16(folder);
     return Open(dir / platform::PathFromU16(baseName + u"-fl.h"), dir / platform::PathFromU16(baseName + u"-fl.cnt"));
@@ -39,11 +43,13 @@ bool CFileList::Open(const std::filesystem::path& directoryPath, const std::file
         return Fail(DamagedAt(directoryPath, 4,
                               u"記録名の長さ " + platform::DecimalText(nameSize) + u" は 1 から 260 までのはずです。"));
     }
+    const bool wide = HasWideEnds(header);
     const std::uint64_t needed =
-        kHeaderSize + static_cast<std::uint64_t>(count) * (static_cast<std::uint32_t>(nameSize) + 8);
+        kHeaderSize + static_cast<std::uint64_t>(count) * (static_cast<std::uint32_t>(nameSize) + (wide ? 12u : 8u));
     if (m_fileDirectory.Size() < needed) return Fail(TooShort(directoryPath, m_fileDirectory.Size(), needed));
     m_nPageCount = count;
     m_nNameSize = nameSize;
+    m_bWideEnds = wide;
     std::memcpy(m_szReserved, header + 8, sizeof m_szReserved);
     m_bOpen = true;
     return true;
@@ -61,10 +67,15 @@ void CFileList::Close() {
     m_bOpen = false;
     // A closed store has no pages: nothing may address the old ones.
     m_nPageCount = 0;
+    m_bWideEnds = false;
+}
+
+std::uint64_t CFileList::RecordSize() const {
+    return static_cast<std::uint32_t>(m_nNameSize) + (m_bWideEnds ? 12u : 8u);
 }
 
 std::uint64_t CFileList::RecordOffset(std::int32_t record) const {
-    return kHeaderSize + static_cast<std::uint64_t>(record) * (static_cast<std::uint32_t>(m_nNameSize) + 8);
+    return kHeaderSize + static_cast<std::uint64_t>(record) * RecordSize();
 }
 
 bool CFileList::FindPage(std::int32_t start, std::int32_t pageNumber, std::int32_t* record) {
@@ -81,7 +92,7 @@ bool CFileList::FindPage(std::int32_t start, std::int32_t pageNumber, std::int32
     if (start < 0) return false;
     // Records are read a batch at a time; only the page records that the
     // header declares are scanned.
-    const std::size_t recordSize = static_cast<std::size_t>(m_nNameSize) + 8;
+    const auto recordSize = static_cast<std::size_t>(RecordSize());
     const std::uint32_t batch = 256;
     std::vector<std::uint8_t> buffer(recordSize * batch);
     for (std::uint32_t first = static_cast<std::uint32_t>(start); first < m_nPageCount; first += batch) {
@@ -106,13 +117,19 @@ bool CFileList::FindPage(std::int32_t start, std::int32_t pageNumber, std::int32
     return false;
 }
 
-bool CFileList::ReadRecordTail(std::int32_t record, std::uint32_t* end, std::uint32_t* length) {
+bool CFileList::ReadRecordTail(std::int32_t record, std::uint64_t* end, std::uint32_t* length) {
     if (!m_bOpen || record < 0 || static_cast<std::uint32_t>(record) >= m_nPageCount) return false;
-    std::uint8_t tail[8];
-    if (!m_fileDirectory.ReadAt(RecordOffset(record) + static_cast<std::uint32_t>(m_nNameSize), tail, 8))
+    std::uint8_t tail[12];
+    const std::size_t tailSize = m_bWideEnds ? 12 : 8;
+    if (!m_fileDirectory.ReadAt(RecordOffset(record) + static_cast<std::uint32_t>(m_nNameSize), tail, tailSize))
         return false;
-    *end = GetLE32(tail);
-    *length = GetLE32(tail + 4);
+    if (m_bWideEnds) {
+        *end = GetLE32(tail) | static_cast<std::uint64_t>(GetLE32(tail + 4)) << 32;
+        *length = GetLE32(tail + 8);
+    } else {
+        *end = GetLE32(tail);
+        *length = GetLE32(tail + 4);
+    }
     // A record whose bytes do not lie inside the content file has no page:
     // its length would make callers allocate for bytes that are not there,
     // and its read would report a page of whatever the buffer held.
@@ -120,13 +137,14 @@ bool CFileList::ReadRecordTail(std::int32_t record, std::uint32_t* end, std::uin
 }
 
 bool CFileList::GetPageLength(std::int32_t record, std::uint32_t* length) {
-    std::uint32_t end = 0, len = 0;
+    std::uint64_t end = 0;
+    std::uint32_t len = 0;
     if (!ReadRecordTail(record, &end, &len)) return false;
     *length = len;
     return true;
 }
 
-bool CFileList::ReadContent(std::uint32_t end, std::uint32_t length, std::uint8_t* buffer) {
+bool CFileList::ReadContent(std::uint64_t end, std::uint32_t length, std::uint8_t* buffer) {
     if (length == 0) return true;
     if (!m_fileContent.ReadAt(end - length, buffer, length)) return false;
     for (std::uint32_t i = 0; i < length; ++i) buffer[i] ^= kContentMask;
@@ -134,13 +152,15 @@ bool CFileList::ReadContent(std::uint32_t end, std::uint32_t length, std::uint8_
 }
 
 bool CFileList::ReadPage(std::int32_t record, std::uint8_t* buffer) {
-    std::uint32_t end = 0, length = 0;
+    std::uint64_t end = 0;
+    std::uint32_t length = 0;
     return ReadRecordTail(record, &end, &length) && ReadContent(end, length, buffer);
 }
 
 bool CFileList::ReadPage(std::int32_t record, std::vector<std::uint8_t>& page) {
     // The record's tail is read once, for the length and the bytes both.
-    std::uint32_t end = 0, length = 0;
+    std::uint64_t end = 0;
+    std::uint32_t length = 0;
     if (!ReadRecordTail(record, &end, &length)) return false;
     std::vector<std::uint8_t> bytes(length);
     if (!ReadContent(end, length, bytes.data())) return false;

@@ -15,6 +15,13 @@ class CFileList {
 public:
     static constexpr std::uint32_t kHeaderSize = 268;
     static constexpr std::int32_t kMaxNameSize = 260;
+    // A directory whose reserved bytes begin with this tag holds 64-bit end
+    // offsets (records of nameSize + 12 bytes), for a content file past
+    // 4 GB; any other directory, 32-bit ones (nameSize + 8).
+    static constexpr std::uint32_t kWideTagOffset = 8;
+    static constexpr char kWideTag[8] = {'e', 'n', 'd', '6', '4', 0, 0, 0};
+    // True when the header (kHeaderSize bytes) carries the tag.
+    static bool HasWideEnds(const std::uint8_t* header);
 
     CFileList() = default;
     virtual ~CFileList();
@@ -68,17 +75,19 @@ public:
     char m_szReserved[260] = {};
     bool m_bOpen = false;
     std::int32_t m_nNameSize = 100;
+    bool m_bWideEnds = false;
     platform::ReadOnlyFile m_fileDirectory;
     platform::ReadOnlyFile m_fileContent;
 
 private:
     // Closes, keeps `failure` as the reason and returns false.
     bool Fail(OpenFailure failure);
+    std::uint64_t RecordSize() const;
     std::uint64_t RecordOffset(std::int32_t record) const;
-    bool ReadRecordTail(std::int32_t record, std::uint32_t* end, std::uint32_t* length);
+    bool ReadRecordTail(std::int32_t record, std::uint64_t* end, std::uint32_t* length);
     // Reads and unscrambles the `length` content bytes that end at `end`
     // (as ReadRecordTail checked them) into `buffer`.
-    bool ReadContent(std::uint32_t end, std::uint32_t length, std::uint8_t* buffer);
+    bool ReadContent(std::uint64_t end, std::uint32_t length, std::uint8_t* buffer);
 
     OpenFailure m_failure;
 };

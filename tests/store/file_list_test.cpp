@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "search/posting_format.h"
 #include "store/content_mask.h"
@@ -77,6 +79,49 @@ TEST(FileList, RecordFieldsLieAtComputedOffsets) {
     store.Close();
     EXPECT_FALSE(store.GetPageLength(5, &length));
     EXPECT_FALSE(store.ReadPage(5, page));
+}
+
+// A directory tagged for 64-bit end offsets: records of S + 12 bytes, and
+// a page that lies past 4 GB of a (sparse) content file is read from there;
+// a tagged directory sized for 8-byte tails is refused.
+TEST(FileList, WideEndsReachPastFourGigabytes) {
+    constexpr std::uint64_t kEnd = (std::uint64_t{5} << 30) + 3;
+    testlib::TempDir dir;
+    Bytes directory(268 + 2 * 20, 0);
+    postings::PutLE32(directory.data(), 2);
+    postings::PutLE32(directory.data() + 4, 8);
+    std::copy(CFileList::kWideTag, CFileList::kWideTag + 8, directory.begin() + CFileList::kWideTagOffset);
+    const std::string name = "a\\1.htm";
+    std::copy(name.begin(), name.end(), directory.begin() + 268);  // record 0: empty, at 0
+    std::copy(name.begin(), name.end(), directory.begin() + 288);
+    directory[288 + 2] = '2';  // a\\2.htm
+    postings::PutLE32(directory.data() + 296, static_cast<std::uint32_t>(kEnd));
+    postings::PutLE32(directory.data() + 300, static_cast<std::uint32_t>(kEnd >> 32));
+    postings::PutLE32(directory.data() + 304, 3);
+    dir.Write("Index-fl.h", directory);
+    {
+        std::ofstream content(dir.Path() / "Index-fl.cnt", std::ios::binary);
+        content.seekp(static_cast<std::streamoff>(kEnd - 3));
+        const char bytes[] = {'x' ^ kContentMask, 'y' ^ kContentMask, 'z' ^ kContentMask};
+        content.write(bytes, 3);
+    }
+
+    CFileList store;
+    ASSERT_TRUE(store.Open(dir.U16(), u"Index"));
+    EXPECT_TRUE(store.m_bWideEnds);
+    std::vector<std::uint8_t> page;
+    ASSERT_TRUE(store.ReadPage(1, page));
+    EXPECT_EQ(std::string(page.begin(), page.end()), "xyz");
+    ASSERT_TRUE(store.ReadPage(0, page));
+    EXPECT_TRUE(page.empty());
+    std::int32_t record = -1;
+    EXPECT_TRUE(store.FindPage(0, 2, &record));
+    EXPECT_EQ(record, 1);
+
+    // Long enough for two records of S + 8, not of S + 12: refused.
+    Bytes cut(directory.begin(), directory.end() - 4);
+    dir.Write("Index-fl.h", cut);
+    EXPECT_FALSE(store.Open(dir.U16(), u"Index"));
 }
 
 TEST(FileList, FindPage) {

@@ -23,7 +23,7 @@ const char* const kIndexBases[3] = {"Index", "Index_desc", "Index_content"};
 }  // namespace
 
 CCollectionWriter::CCollectionWriter(const VariantGroups& groups, BuildOptions options)
-    : m_groups(groups), m_options(std::move(options)), m_store(m_options.maxContentBytes) {}
+    : m_groups(groups), m_options(std::move(options)), m_store(m_options.maxContentBytes, m_options.narrowContentBytes) {}
 
 CCollectionWriter::~CCollectionWriter() { Abandon(); }
 

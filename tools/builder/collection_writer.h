@@ -30,8 +30,11 @@
 struct BuildOptions {
     // Also write every page's text cell, markup removed, one page a line.
     std::filesystem::path textsPath;
-    // The largest size of the page content file (tests lower it).
-    std::uint64_t maxContentBytes = 0xFFFFFFFFu;
+    // The largest size of the page content file (tests lower it), and the
+    // largest the page directory's 32-bit end offsets address: past it the
+    // directory is widened to 64-bit ones (tests lower it too).
+    std::uint64_t maxContentBytes = CTextStoreWriter::kNoContentLimit;
+    std::uint64_t narrowContentBytes = CTextStoreWriter::kNarrowContentBytes;
     // How the three index file sets are written: each on a thread of its
     // own, in batches of this many pages (the output is the same either way).
     bool threads = true;

@@ -11,6 +11,7 @@
 #include "platform/file_sync.h"
 #include "store/data_set_files.h"
 #include "store/data_set_manifest.h"
+#include "store/file_list.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -193,6 +194,13 @@ bool CDataSetSwitch::Seal(std::string* error) {
         }
         entry.size = file.Size();
         manifest.files.push_back(std::move(entry));
+        // A directory of 64-bit end offsets makes a set of its own version:
+        // programs that read only 32-bit ones refuse it rather than show
+        // pages from the wrong bytes.
+        std::uint8_t header[CFileList::kHeaderSize];
+        if (std::strcmp(name, "Index-fl.h") == 0 && file.ReadAt(0, header, sizeof header) &&
+            CFileList::HasWideEnds(header))
+            manifest.version = DataSetManifest::kWideEndsVersion;
     }
     const fs::path manifestPath = m_buildDir / kManifestName;
     if ((err = Step("write manifest")) != 0 || !WriteFileDurably(manifestPath, FormatManifest(manifest), &err)) {

@@ -1,10 +1,12 @@
 #include "tools/builder/text_store_writer.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <vector>
 
 #include "tools/builder/file_problem.h"
-
-#include <vector>
 
 #include "platform/coding.h"
 #include "store/content_mask.h"
@@ -71,6 +73,7 @@ bool CTextStoreWriter::AddPage(std::string_view name, std::string_view bytes, st
                  " bytes, the largest offset a page record can hold";
         return false;
     }
+    if (!m_wide && m_contentBytes + bytes.size() > m_narrowContentBytes && !Widen(error)) return false;
     // Pages and records are a few hundred bytes: they are gathered and
     // written about a megabyte at a time.
     const std::size_t at = m_scrambled.size();
@@ -80,15 +83,82 @@ bool CTextStoreWriter::AddPage(std::string_view name, std::string_view bytes, st
     m_contentBytes += bytes.size();
 
     const std::size_t recordAt = m_records.size();
-    m_records.resize(recordAt + kRecordSize, 0);
+    m_records.resize(recordAt + RecordSize(), 0);
     auto* record = reinterpret_cast<std::uint8_t*>(&m_records[recordAt]);
     std::string_view field = CutUtf8(name, kNameSize - 1);
     std::copy(field.begin(), field.end(), record);
-    coding::PutLE32(record + kNameSize, static_cast<std::uint32_t>(m_contentBytes));
-    coding::PutLE32(record + kNameSize + 4, static_cast<std::uint32_t>(bytes.size()));
+    std::uint8_t* tail = record + kNameSize;
+    coding::PutLE32(tail, static_cast<std::uint32_t>(m_contentBytes));
+    if (m_wide) {
+        coding::PutLE32(tail + 4, static_cast<std::uint32_t>(m_contentBytes >> 32));
+        tail += 4;
+    }
+    coding::PutLE32(tail + 4, static_cast<std::uint32_t>(bytes.size()));
     ++m_pageCount;
     if (m_scrambled.size() >= kWriteSize || m_records.size() >= kWriteSize) WritePending();
     return WriteOk(error);
+}
+
+std::size_t CTextStoreWriter::RecordSize() const { return kRecordSize + (m_wide ? 4 : 0); }
+
+bool CTextStoreWriter::Widen(std::string* error) {
+    WritePending();
+    m_directory.close();
+    NoteErrors();
+    if (!WriteOk(error)) return false;
+    const std::filesystem::path narrow = m_folder / "Index-fl.h";
+    const std::filesystem::path wide = m_folder / "Index-fl.h.wide";
+    // One pass over the records so far, a megabyte at a time: a directory
+    // that reaches 4 GB of content holds millions of them.
+    std::ifstream in(narrow, std::ios::binary);
+    std::ofstream out(wide, std::ios::binary | std::ios::trunc);
+    if (!in || !out) {
+        *error = FileProblem(in ? wide : narrow, in ? "cannot be created" : "cannot be read back", errno);
+        return false;
+    }
+    std::vector<char> header(CFileList::kHeaderSize);
+    in.read(header.data(), static_cast<std::streamsize>(header.size()));
+    std::memcpy(header.data() + CFileList::kWideTagOffset, CFileList::kWideTag, sizeof CFileList::kWideTag);
+    out.write(header.data(), static_cast<std::streamsize>(header.size()));
+    constexpr std::size_t kBatch = kWriteSize / kRecordSize;
+    std::vector<char> records(kBatch * kRecordSize);
+    std::string widened;
+    for (std::uint32_t done = 0; done < m_pageCount && in && out;) {
+        const std::size_t n = std::min<std::size_t>(kBatch, m_pageCount - done);
+        in.read(records.data(), static_cast<std::streamsize>(n * kRecordSize));
+        widened.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            const char* record = records.data() + i * kRecordSize;
+            widened.append(record, kNameSize + 4);   // name, end's low half
+            widened.append(4, '\0');                  // end's high half: within 4 GB so far
+            widened.append(record + kNameSize + 4, 4);  // length
+        }
+        out.write(widened.data(), static_cast<std::streamsize>(widened.size()));
+        done += static_cast<std::uint32_t>(n);
+    }
+    const bool read = static_cast<bool>(in);
+    out.close();
+    if (!read || !out) {
+        *error = FileProblem(read ? wide : narrow, read ? "write failed" : "cannot be read back", errno);
+        return false;
+    }
+    in.close();
+    std::error_code ec;
+    std::filesystem::rename(wide, narrow, ec);
+    if (ec) {
+        *error = FileProblem(narrow, "cannot be replaced", ec.value());
+        return false;
+    }
+    // Opened for update, not truncated: the count is written at the start
+    // by Finish, the records appended at the end.
+    m_directory.open(narrow, std::ios::binary | std::ios::in | std::ios::out);
+    m_directory.seekp(0, std::ios::end);
+    if (!m_directory) {
+        *error = FileProblem(narrow, "cannot be opened again", errno);
+        return false;
+    }
+    m_wide = true;
+    return true;
 }
 
 bool CTextStoreWriter::WriteOk(std::string* error) const {

@@ -60,7 +60,7 @@ std::vector<StoredPage> ReadPages(const std::filesystem::path& folder) {
     EXPECT_TRUE(store.Open(folder.u16string(), u"Index"));
     std::string directory;
     EXPECT_TRUE(platform::ReadWholeFile(folder / "Index-fl.h", directory));
-    const std::size_t recordSize = static_cast<std::size_t>(store.m_nNameSize) + 8;
+    const std::size_t recordSize = static_cast<std::size_t>(store.m_nNameSize) + (store.m_bWideEnds ? 12 : 8);
     for (std::uint32_t i = 0; i < store.m_nPageCount; ++i) {
         std::vector<std::uint8_t> bytes;
         EXPECT_TRUE(store.ReadPage(static_cast<std::int32_t>(i), bytes));

@@ -12,6 +12,7 @@
 #include "platform/file.h"
 #include "search/code_converter.h"
 #include "search/contents.h"
+#include "search/data_set_check.h"
 #include "search/index.h"
 #include "search/posting_format.h"
 #include "search/result_rows.h"
@@ -200,6 +201,51 @@ TEST(CollectionWriter, RoundTripThroughTheEngine) {
     // Nothing but the data set, its manifest and its lock file is left in
     // the folder.
     EXPECT_EQ(Snapshot(dir.Path()).size(), CCollectionWriter::kFileNames.size() + 2);
+}
+
+// A content file past what 32-bit end offsets address (lowered here to a few
+// pages' worth) widens the page directory to 64-bit ones at that page: the
+// pages, names and index files are those of the plain build, the header
+// carries the tag, and the manifest a version of its own that the whole
+// check accepts. A set within the limit keeps the plain layout.
+TEST(CollectionWriter, ContentPastTheNarrowLimitWidensTheDirectory) {
+    const VariantGroups groups = TestGroups();
+    const std::string source = RoundTripSource().dump();
+    testlib::TempDir plain, wide;
+    ASSERT_TRUE(BuildJson(source, plain.Path(), groups).ok);
+    BuildOptions options;
+    options.narrowContentBytes = 5000;
+    BuildResult result = BuildJson(source, wide.Path(), groups, options);
+    ASSERT_TRUE(result.ok) << result.error;
+
+    const std::vector<StoredPage> expected = ReadPages(plain.Path());
+    const std::vector<StoredPage> pages = ReadPages(wide.Path());
+    ASSERT_EQ(pages.size(), expected.size());
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_EQ(pages[i].name, expected[i].name) << i;
+        EXPECT_EQ(pages[i].bytes, expected[i].bytes) << i;
+    }
+    for (const char* name : CCollectionWriter::kFileNames) {
+        if (std::string_view(name) == "Index-fl.h") continue;
+        std::string a, b;
+        ASSERT_TRUE(platform::ReadWholeFile(plain.Path() / name, a));
+        ASSERT_TRUE(platform::ReadWholeFile(wide.Path() / name, b));
+        EXPECT_TRUE(a == b) << name;
+    }
+
+    std::string plainDirectory, wideDirectory, plainManifest, wideManifest;
+    ASSERT_TRUE(platform::ReadWholeFile(plain.Path() / "Index-fl.h", plainDirectory));
+    ASSERT_TRUE(platform::ReadWholeFile(wide.Path() / "Index-fl.h", wideDirectory));
+    EXPECT_FALSE(CFileList::HasWideEnds(reinterpret_cast<const std::uint8_t*>(plainDirectory.data())));
+    EXPECT_TRUE(CFileList::HasWideEnds(reinterpret_cast<const std::uint8_t*>(wideDirectory.data())));
+    EXPECT_EQ(wideDirectory.size(), plainDirectory.size() + 4 * pages.size());
+    ASSERT_TRUE(platform::ReadWholeFile(plain.Path() / "Index-manifest.txt", plainManifest));
+    ASSERT_TRUE(platform::ReadWholeFile(wide.Path() / "Index-manifest.txt", wideManifest));
+    EXPECT_EQ(plainManifest.substr(0, 21), "vellumine data set 1\n");
+    EXPECT_EQ(wideManifest.substr(0, 21), "vellumine data set 2\n");
+    const DataSetCheck check = CheckDataSet(wide.Path());
+    EXPECT_TRUE(check.hasManifest);
+    EXPECT_TRUE(check.failures.empty());
 }
 
 TEST(CollectionWriter, GroupOfOneOccurringMemberSharesItsList) {

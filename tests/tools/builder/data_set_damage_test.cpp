@@ -155,7 +155,7 @@ TEST(DataSetDamage, ADamagedManifestIsRefused) {
         std::function<std::string(std::string)> change;
     } cases[] = {
         {"empty", [](std::string) { return std::string(); }},
-        {"another version", replace("data set 1", "data set 2")},
+        {"a version of no program yet", replace("data set 1", "data set 3")},
         {"no generation", replace("generation ", "generation x")},
         {"a file twice", replace("yitizi.txt", "dwtk.dir")},
         {"a file missing", [](std::string text) { return text.substr(0, text.rfind("yitizi.txt")); }},
