@@ -6,6 +6,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/paths.h"
@@ -233,11 +234,20 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
     CIndex& index = state.index;
     if (!OpenDataSet(index, options, err)) return kExitNoData;
     CContents& contents = state.contents;
-    // The open set's own contents file, of the same build as its pages.
-    if (contents.Load(index.ContentsFile(), index.GetPageCount()) && contents.Damage().Any())
-        Complain(err, options, SearchMessage::kContentsDamaged, {ToUtf8(DescribeContentsDamage(contents.Damage()))});
+    // The open set's own contents file, of the same build as its pages, read
+    // once it is needed: for a range, for groups, or to name the rows. A
+    // search that lists nothing reads none of it (in a collection of tens of
+    // thousands of volumes, most of such a search's time). Its damage is
+    // told before any row.
+    bool contentsRead = false;
+    auto readContents = [&] {
+        if (std::exchange(contentsRead, true)) return;
+        if (contents.Load(index.ContentsFile(), index.GetPageCount()) && contents.Damage().Any())
+            Complain(err, options, SearchMessage::kContentsDamaged, {ToUtf8(DescribeContentsDamage(contents.Damage()))});
+    };
     const ContentsNodeTag* range = nullptr;
     if (!options.within.empty()) {
+        readContents();
         range = contents.FindPath(SplitPath(options.within));
         if (!range) {
             Complain(err, options, SearchMessage::kNotInContents, {options.within});
@@ -248,6 +258,7 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
     // On the heap, not the stack: the piece is 64 KB of fresh memory.
     const auto writer = std::make_unique<PieceWriter>(out);
     if (options.by) {
+        readContents();
         const SearchResults results = RunKeywordSearch(index, request, &contents, range, RowOrder::kAsFound);
         const RowTotals totals{results.rows.size(), static_cast<std::uint64_t>(results.totalHits)};
         WriteGroups(*writer, GroupResultRows(results.rows, contents, *options.by, options.order), *options.by,
@@ -256,6 +267,7 @@ int RunSearch(const SearchOptions& options, std::ostream& out, std::ostream& err
     }
 
     const std::u16string keyword = SearchIndex(index, request);
+    if (!index.GetResultPages().empty()) readContents();
     const std::unique_ptr<ResultSink> sink = MakeResultSink(options.format, options.summaryInOutput, *writer);
     RowTotals totals;
     const bool whole = WriteResultRows(index, keyword, contents, range, options, *sink, *writer, totals);

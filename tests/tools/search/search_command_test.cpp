@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <streambuf>
+#include <utility>
 
 #include "search/contents.h"
 #include "search/mini_data_set.h"
@@ -504,6 +505,18 @@ TEST(SearchCommandLargeContents, WithinFindsTheRangesOwnPages) {
     EXPECT_EQ(err.str(), "vellumine-search: 目録ファイルは壊れています。階層が 1 から 19 の外の記録 1 件を読み飛ばしました。"
                          "末尾の 200 バイトは記録の途中で切れています。\n");
     EXPECT_EQ(byPage(json::parse(out.str())["pages"]), expected(book, kVolumes));
+
+    // Without a range the contents are read only to name rows: a search
+    // that lists a page tells the damage before its rows, one that lists
+    // none reads no contents and has nothing to tell.
+    options.within.clear();
+    for (const auto& [keyword, found] : {std::pair{"甲", true}, std::pair{"丙", false}}) {
+        options.keyword = keyword;
+        std::ostringstream out2, err2;
+        EXPECT_EQ(RunSearchCommand(options, out2, err2), found ? kExitOk : kExitNotFound) << keyword;
+        EXPECT_EQ(err2.str().find("目録ファイルは壊れています") != std::string::npos, found) << keyword;
+        EXPECT_EQ(json::parse(out2.str())["pages"].empty(), !found) << keyword;
+    }
 }
 
 TEST(SearchCommandOptions, Parsing) {
