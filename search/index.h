@@ -11,6 +11,7 @@
 
 #include "platform/file.h"
 #include "platform/mapped_file.h"
+#include "search/index_files.h"
 #include "search/posting_cursor.h"
 #include "search/query_matcher.h"
 #include "search/variants.h"
@@ -101,26 +102,25 @@ public:
     // closed, the ID is out of range or it has no list in this file set.
     bool StartPostingList(std::uint32_t id, PostingCursor* cursor) const override;
 
+    // The pair lists' list for `first` then `second` (search keys) side by
+    // side; false when the set has none for them (QueryMatcher).
+    bool StartPairList(std::uint32_t first, std::uint32_t second, PostingCursor* cursor) const override;
+
+    // The blocks of the index's postings file (0 when closed).
+    std::uint32_t BlockCount() const { return m_index.BlockCount(); }
+    // The pairs the open set has lists of (0 for a set built without them).
+    std::uint32_t PairCount() const { return m_nPairs; }
+
     CFileList m_fileList;
-    platform::MappedFile m_postingFile;  // mapped view of the whole postings file
-    platform::ReadOnlyFile m_postingReader;  // the same file, read into the matcher's windows
-    platform::MappedFile m_headerFile;   // mapped view of the whole header file
-    // The header's tables, used where they lie in m_headerFile (or, on a host
-    // that cannot, in m_convertedTables). Their sizes are fixed by Open:
-    // every index into them is checked against them. Empty while closed.
-    std::span<const std::uint32_t> m_pNextBlock;   // m_nBlockCount entries
-    std::span<const std::uint32_t> m_pFirstBlock;  // kIdCount entries while open
-    std::span<const std::uint32_t> m_pLastPage;    // kIdCount entries while open
-    std::uint32_t m_nBlockCount = 0;
 
 private:
     bool OpenFiles(const CDataSetFiles& files, const std::u16string& baseName, const std::u16string& indexBase);
-    bool OpenIndexFiles(const CDataSetFiles& files, const std::u16string& indexBase);
+    bool OpenPairFiles(const CDataSetFiles& files, const std::u16string& indexBase);
 
-    PostingSource m_source;
-    // The header tables in host order, for a big-endian host (or a mapping
-    // not aligned for 32-bit reads); empty otherwise.
-    std::vector<std::uint32_t> m_convertedTables;
+    IndexFiles m_index;
+    IndexFiles m_pairs;  // open only for a set whose manifest lists them
+    const std::uint8_t* m_pPairTable = nullptr;  // in m_pairs' header: m_nPairs (first, second) keys
+    std::uint32_t m_nPairs = 0;
     platform::ReadOnlyFile m_contentsFile;
     std::uint64_t m_nGeneration = 0;
     bool m_bOpen = false;

@@ -36,3 +36,21 @@ using coding::PutLE32;
 using coding::PutNumber;
 
 }  // namespace postings
+
+namespace postings {
+
+// A pair file set (<base>-pair.h, <base>-pair.m) is an index file set whose
+// lists are of pairs of keys (a character's ID or a variant group's) that
+// stand side by side: list k holds the positions of the first of the two.
+// The header's reserved tables (from kReservedAOffset) name the pairs: the
+// 8 bytes of kPairMagic, a count N (u32, at most kMaxPairs), then N pairs
+// (first:u32, second:u32), both below kIdCount, strictly increasing by
+// (first, second). Pair k has list ID k. A pair not named has no list
+// here: its words are matched by their characters' lists.
+inline constexpr char kPairMagic[8] = {'p', 'a', 'i', 'r', 's', 0, 0, 0};
+inline constexpr std::uint64_t kPairCountOffset = kReservedAOffset + 8;
+inline constexpr std::uint64_t kPairTableOffset = kReservedAOffset + 12;
+inline constexpr std::uint32_t kMaxPairs =
+    static_cast<std::uint32_t>((kLastPageOffset - kPairTableOffset) / 8);  // 74,998
+
+}  // namespace postings

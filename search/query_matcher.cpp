@@ -418,42 +418,72 @@ private:
 };
 
 // Compiles `word` into `w` (fresh): a term with its posting list for each
-// character, the "?" places, a segment closed at each "*", each term's
-// shift to the pattern's end, and the terms' order by the length of their
-// lists. False when the word can have no hits: the data set is closed,
-// NormaliseSearchWord refuses the word, or a character occurs nowhere. A
-// word of wildcards alone compiles to no terms.
+// character, or for two characters side by side where the data set keeps
+// the list of that pair, the "?" places, a segment closed at each "*",
+// each term's shift to the pattern's end, and the terms' order by the
+// length of their lists. False when the word can have no hits: the data
+// set is closed, NormaliseSearchWord refuses the word, or a character
+// occurs nowhere. A word of wildcards alone compiles to no terms.
 bool CompileWord(QueryMatcher& matcher, std::u16string_view word, bool variants, WordPattern& w,
                  std::size_t* windows) {
     std::u16string normal;
     if (!matcher.IsOpen() || !NormaliseSearchWord(word, &normal)) return false;
     const MatcherKeys keys(matcher, variants);
-    std::uint32_t segmentStart = 0;
-    // NormaliseSearchWord keeps at most kMaxWordUnits units: a word has
-    // no more terms or segments than that.
-    w.terms.reserve(normal.size());
+    // The word's keys, with "*" and "?" as values no key takes.
+    constexpr std::uint32_t kStar = 0xFFFFFFFF, kAny = 0xFFFFFFFE;
+    std::vector<std::uint32_t> tokens;
+    tokens.reserve(normal.size());
     for (std::size_t k = 0; k < normal.size();) {
         std::size_t units = 1;
-        std::uint32_t cp = unicode::CodePointAt(std::u16string_view(normal), k, &units);
+        const std::uint32_t cp = unicode::CodePointAt(std::u16string_view(normal), k, &units);
         k += units;
-        if (cp == u'*') {
+        if (cp == u'*') tokens.push_back(kStar);
+        else if (cp == u'?' || cp == kFullWidthQuestion) tokens.push_back(kAny);
+        else tokens.push_back(keys.KeyOf(cp));
+    }
+    const auto isKey = [&tokens](std::size_t j) { return j < tokens.size() && tokens[j] < kAny; };
+    std::uint32_t segmentStart = 0;
+    std::size_t pairEnd = 0;  // one past the second character of the last pair term, or 0
+    // NormaliseSearchWord keeps at most kMaxWordUnits units: a word has
+    // no more terms or segments than that.
+    w.terms.reserve(tokens.size());
+    for (std::size_t j = 0; j < tokens.size();) {
+        if (tokens[j] == kStar) {
             const auto terms = static_cast<std::uint32_t>(w.termCount);
             w.segments.push_back({terms - segmentStart, terms});
             ++w.segmentCount;
             segmentStart = terms;
-        } else if (cp == u'?' || cp == kFullWidthQuestion) {
-            ++w.places;
-        } else {
-            const std::uint32_t id = keys.KeyOf(cp);
-            Term& term = w.terms.emplace_back();
-            term.cursor.SetWindow(matcher.PostingWindow(*windows), matcher.PostingWindowBytes());
-            ++*windows;
-            if (!matcher.StartPostingList(id, &term.cursor)) return false;  // no hits
-            term.offset = w.places++;
-            term.aligned = 0;
-            term.blocks = term.cursor.ChainBlocks();
-            ++w.termCount;
+            ++j;
+            continue;
         }
+        if (tokens[j] == kAny) {
+            ++w.places;
+            ++j;
+            continue;
+        }
+        Term& term = w.terms.emplace_back();
+        term.cursor.SetWindow(matcher.PostingWindow(*windows), matcher.PostingWindowBytes());
+        ++*windows;
+        if (isKey(j + 1) && matcher.StartPairList(tokens[j], tokens[j + 1], &term.cursor)) {
+            // This character and the next, read as one list of the places of the first.
+            term.offset = w.places;
+            w.places += 2;
+            j += 2;
+            pairEnd = j;
+        } else if (pairEnd == j && matcher.StartPairList(tokens[j - 1], tokens[j], &term.cursor)) {
+            // The character after a pair, as the pair of it and the one
+            // before: a shorter list than its own.
+            term.offset = w.places - 1;
+            ++w.places;
+            ++j;
+        } else {
+            if (!matcher.StartPostingList(tokens[j], &term.cursor)) return false;  // no hits
+            term.offset = w.places++;
+            ++j;
+        }
+        term.aligned = 0;
+        term.blocks = term.cursor.ChainBlocks();
+        ++w.termCount;
     }
     for (std::size_t t = 0; t < w.termCount; ++t) w.terms[t].shift = w.places - w.terms[t].offset - 1;
     w.order.resize(w.termCount);

@@ -3,7 +3,9 @@
 //
 // A keyword is words separated by spaces; a word is characters, "?" (any one
 // character) and "*" (any stretch of up to 300 characters). Each word is
-// matched by reading the posting lists of its characters forward in step,
+// matched by reading the posting lists of its characters (or of two of
+// them side by side, where the data set keeps that pair's list) forward in
+// step,
 // and its pages are merged into the results by the search's mode.
 //
 // The matcher reads a data set through the four members at the end, which
@@ -84,6 +86,13 @@ public:
     virtual std::uint32_t GetPageCount() const = 0;
     // Where the posting list of `id` starts; false when there is none.
     virtual bool StartPostingList(std::uint32_t id, PostingCursor* cursor) const = 0;
+    // Where the list of the places where key `first` stands right before
+    // key `second` starts (keys as SearchKeyOf gives them); false when the
+    // data set keeps no such list, and the pair is matched by the two keys'
+    // own lists.
+    virtual bool StartPairList(std::uint32_t /*first*/, std::uint32_t /*second*/, PostingCursor* /*cursor*/) const {
+        return false;
+    }
     // The variant group of `codePoint` (VariantTable::FindVariantGroup).
     virtual bool FindVariantGroup(std::uint32_t codePoint, std::uint32_t* id) const = 0;
 

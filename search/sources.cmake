@@ -7,6 +7,7 @@ target_sources(vellumine_search PRIVATE
   search/hit_distribution.cpp
   search/hit_page.cpp
   search/index.cpp
+  search/index_files.cpp
   search/keyword_search.cpp
   search/notifier.cpp
   search/page_ordered_rows.cpp

@@ -96,8 +96,17 @@ bool ParseManifest(std::string_view text, DataSetManifest* manifest, std::u16str
                         u" 行目のファイル名は、データ集のものでないか、二度目です。");
         result.files.push_back(std::move(file));
     }
-    for (const char* name : kDataSetFileNames)
-        if (!result.Find(name)) return fail(platform::Utf8ToU16(name) + u" が載っていません。");
+    std::size_t pairFiles = 0;
+    for (std::size_t i = 0; i < kDataSetFileNames.size(); ++i) {
+        const char* name = kDataSetFileNames[i];
+        if (i >= kRequiredFileCount) pairFiles += result.Find(name) ? 1 : 0;
+        else if (!result.Find(name)) return fail(platform::Utf8ToU16(name) + u" が載っていません。");
+    }
+    if (pairFiles != 0 && pairFiles != kDataSetFileNames.size() - kRequiredFileCount) {
+        for (std::size_t i = kRequiredFileCount; i < kDataSetFileNames.size(); ++i)
+            if (!result.Find(kDataSetFileNames[i]))
+                return fail(platform::Utf8ToU16(kDataSetFileNames[i]) + u" が載っていません。");
+    }
     *manifest = std::move(result);
     return true;
 }

@@ -23,9 +23,14 @@
 
 // The set's files, in the order a replacement moves them into place; the
 // manifest follows them.
-inline constexpr std::array<const char*, 10> kDataSetFileNames = {
-    "Index-fl.h",          "Index-fl.cnt",        "Index-idx.h",      "Index-idx.m", "Index_content-idx.h",
-    "Index_content-idx.m", "Index_desc-idx.h",    "Index_desc-idx.m", "dwtk.dir",    "yitizi.txt"};
+// The pair lists (the last six) are written by every build since they
+// exist; a manifest of an older set lists only the first kRequiredFileCount.
+inline constexpr std::array<const char*, 16> kDataSetFileNames = {
+    "Index-fl.h",           "Index-fl.cnt",         "Index-idx.h",      "Index-idx.m",
+    "Index_content-idx.h",  "Index_content-idx.m",  "Index_desc-idx.h", "Index_desc-idx.m",
+    "dwtk.dir",             "yitizi.txt",           "Index-pair.h",     "Index-pair.m",
+    "Index_content-pair.h", "Index_content-pair.m", "Index_desc-pair.h", "Index_desc-pair.m"};
+inline constexpr std::size_t kRequiredFileCount = 10;
 inline constexpr const char* kManifestName = "Index-manifest.txt";
 inline constexpr const char* kLockName = "Index-lock";
 inline constexpr const char* kSwitchName = "Index-switch.txt";
@@ -49,7 +54,8 @@ struct ManifestFile {
 
 //   generation <decimal>\n
 //   <name> <size, decimal> <crc, 8 hexadecimal digits>\n     (one per file)
-// Every name of kDataSetFileNames once, in any order; nothing else.
+// Every name of kDataSetFileNames once (the pair lists' may be missing,
+// all six together), in any order; nothing else.
 struct DataSetManifest {
     static constexpr std::uint32_t kPlainVersion = 1;
     static constexpr std::uint32_t kWideEndsVersion = 2;

@@ -39,7 +39,7 @@ TEST(Index, HeaderSizes) {
         MessageRecorder recorder;
         CIndex index;
         EXPECT_EQ(index.Open(dir.U16(), u"Index", 0), c.opens) << c.size;
-        EXPECT_EQ(index.m_nBlockCount, c.blocks) << c.size;
+        EXPECT_EQ(index.BlockCount(), c.blocks) << c.size;
         EXPECT_EQ(recorder.messages.size(), c.opens ? 0u : 1u) << c.size;
         if (!c.opens) {
             EXPECT_EQ(recorder.messages[0].substr(0, recorder.messages[0].find(u'\n')), u"データを開けませんでした。");

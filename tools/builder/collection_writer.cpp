@@ -31,6 +31,7 @@ void CCollectionWriter::Abandon() {
     if (!m_begun || m_finished) return;
     m_store = CTextStoreWriter();
     for (auto& writer : m_postings) writer.reset();
+    for (auto& pairs : m_pairs) pairs.reset();
     std::error_code ignored;
     if (!m_switch.KeepBuildFolder()) fs::remove_all(m_tempDir, ignored);
     m_begun = false;
@@ -49,6 +50,7 @@ bool CCollectionWriter::Begin(const fs::path& outDir, std::string* error) {
         m_postings[set] = std::make_unique<CPostingWriter>(m_groups.groupOfId, options);
         if (!m_postings[set]->Open(m_tempDir / (std::string(kIndexBases[set]) + "-idx.m"), error))
             return false;
+        m_pairs[set] = std::make_unique<CPairLists>(m_groups.groupOfId, m_options.pairMinOccurrences);
     }
     if (!m_options.textsPath.empty()) {
         m_texts.open(m_options.textsPath, std::ios::binary | std::ios::trunc);
@@ -136,25 +138,14 @@ bool CCollectionWriter::AddPage(const SourcePage& page, std::string* error) {
     ComposeStoredPage(page, page.margin ? std::string_view(*page.margin) : m_defaultMargin,
                       pageNumber, m_html);
 
-    // Positions come from the stored bytes, read back as the engine reads
-    // them. A run's characters go to the full text and to its own part.
-    for (auto& characters : m_characters) characters.clear();
-    std::vector<std::uint32_t>& full = m_characters[FileSetOf(TextPart::kFullText)];
-    m_plain.clear();
-    IndexedRuns(m_html, pageNumber, m_nodes, m_items);
-    for (const FilterItem& item : m_items) {
-        const std::size_t before = full.size();
-        AppendIndexedCharacters(item.text, full);
-        std::vector<std::uint32_t>& part =
-            m_characters[item.kind == 1 ? FileSetOf(TextPart::kAnnotations) : FileSetOf(TextPart::kMainText)];
-        part.insert(part.end(), full.begin() + static_cast<std::ptrdiff_t>(before), full.end());
-        if (m_texts.is_open()) AppendPlainText(item.text, m_plain);
-    }
+    ExtractCharacters(m_html, pageNumber, m_texts.is_open());
     const std::uint32_t pageIndex = m_store.PageCount();
     std::string problem;
-    for (int set = 0; set < 3; ++set)
+    for (int set = 0; set < 3; ++set) {
         if (!m_postings[set]->AddPage(pageIndex, m_characters[set], &problem))
             return fail(problem);
+        m_pairs[set]->CountKeys(m_characters[set]);
+    }
     if (!m_store.AddPage(RecordName(m_names[1], m_names[2], pageNumber), m_html, &problem))
         return fail(problem);
     if (m_texts.is_open()) {
@@ -176,6 +167,72 @@ bool CCollectionWriter::AddPage(const SourcePage& page, std::string* error) {
     return true;
 }
 
+void CCollectionWriter::ExtractCharacters(std::string_view html, std::int32_t pageNumber, bool plain) {
+    // Positions come from the stored bytes, read back as the engine reads
+    // them. A run's characters go to the full text and to its own part.
+    for (auto& characters : m_characters) characters.clear();
+    std::vector<std::uint32_t>& full = m_characters[FileSetOf(TextPart::kFullText)];
+    m_plain.clear();
+    IndexedRuns(html, pageNumber, m_nodes, m_items);
+    for (const FilterItem& item : m_items) {
+        const std::size_t before = full.size();
+        AppendIndexedCharacters(item.text, full);
+        std::vector<std::uint32_t>& part =
+            m_characters[item.kind == 1 ? FileSetOf(TextPart::kAnnotations) : FileSetOf(TextPart::kMainText)];
+        part.insert(part.end(), full.begin() + static_cast<std::ptrdiff_t>(before), full.end());
+        if (plain) AppendPlainText(item.text, m_plain);
+    }
+}
+
+bool CCollectionWriter::WritePairLists(std::string* error) {
+    CFileList store;
+    const fs::path directory = m_tempDir / "Index-fl.h";
+    if (!store.Open(directory, m_tempDir / "Index-fl.cnt")) {
+        *error = directory.string() + ": cannot be read back";
+        return false;
+    }
+    std::vector<std::uint8_t> page;
+    // Calls `each()` with m_characters holding each page's characters.
+    auto forEachPage = [&](const std::function<bool(std::uint32_t)>& each) {
+        for (std::uint32_t record = 0; record < store.m_nPageCount; ++record) {
+            std::int32_t pageNumber = 0;
+            if (!store.ReadPage(static_cast<std::int32_t>(record), page) ||
+                !store.GetPageNumber(static_cast<std::int32_t>(record), &pageNumber)) {
+                *error = directory.string() + ": page " + std::to_string(record) + " cannot be read back";
+                return false;
+            }
+            ExtractCharacters(std::string_view(reinterpret_cast<const char*>(page.data()), page.size()), pageNumber,
+                              false);
+            if (!each(record)) return false;
+        }
+        return true;
+    };
+    for (auto& pairs : m_pairs) pairs->ChooseKeys();
+    if (!forEachPage([this](std::uint32_t) {
+            for (int set = 0; set < 3; ++set) m_pairs[set]->CountPairs(m_characters[set]);
+            return true;
+        }))
+        return false;
+    for (int set = 0; set < 3; ++set) {
+        PostingWriterOptions options;
+        options.threaded = m_options.threads;
+        options.batchPages = m_options.batchPages;
+        if (!m_pairs[set]->Open(m_tempDir / (std::string(kIndexBases[set]) + "-pair.m"), options, error))
+            return false;
+    }
+    if (!forEachPage([this, error](std::uint32_t record) {
+            for (int set = 0; set < 3; ++set)
+                if (!m_pairs[set]->AddPage(record, m_characters[set], error)) return false;
+            return true;
+        }))
+        return false;
+    for (int set = 0; set < 3; ++set) {
+        if (!m_pairs[set]->Finish(m_tempDir / (std::string(kIndexBases[set]) + "-pair.h"), error)) return false;
+        m_pairs[set].reset();
+    }
+    return true;
+}
+
 bool CCollectionWriter::Finish(std::string* error) {
     if (!m_begun) {
         *error = "nothing to finish";
@@ -185,6 +242,8 @@ bool CCollectionWriter::Finish(std::string* error) {
     for (int set = 0; set < 3; ++set)
         if (!m_postings[set]->Finish(m_tempDir / (std::string(kIndexBases[set]) + "-idx.h"), error))
             return false;
+    for (auto& writer : m_postings) writer.reset();  // their blocks, before the pair lists take theirs
+    if (!WritePairLists(error)) return false;
 
     const std::string variants = VariantFileText(m_groups);
     auto writeFile = [&](const char* name, const std::function<void(std::ofstream&)>& write) {

@@ -23,6 +23,7 @@
 #include "store/page_parser.h"
 #include "tools/builder/data_set_switch.h"
 #include "tools/builder/page_source.h"
+#include "tools/builder/pair_lists.h"
 #include "tools/builder/posting_writer.h"
 #include "tools/builder/text_store_writer.h"
 #include "tools/builder/variant_groups.h"
@@ -39,6 +40,10 @@ struct BuildOptions {
     // own, in batches of this many pages (the output is the same either way).
     bool threads = true;
     std::uint32_t batchPages = CPostingWriter::kMaxBatchPages;
+    // A pair of characters side by side gets a list of its own when it
+    // occurs at least this often in a file set (tests lower it; the
+    // largest value writes no pair lists).
+    std::uint64_t pairMinOccurrences = CPairLists::kMinOccurrences;
     // Called before each step of writing the set to the disk and switching
     // it in (tests fail or stop the build there).
     BuildStepHook stepHook;
@@ -56,7 +61,7 @@ struct BuildStats {
 class CCollectionWriter {
 public:
     // The data set files, in the order Finish moves them into place.
-    static constexpr const std::array<const char*, 10>& kFileNames = kDataSetFileNames;
+    static constexpr const std::array<const char*, 16>& kFileNames = kDataSetFileNames;
     // As many as a reader has slots for (CContents::kMaxRecords - 1).
     static constexpr std::size_t kMaxContentsRecords = CContents::kMaxRecords - 1;
     static constexpr std::int64_t kMaxPageNumber = 65535;
@@ -96,6 +101,12 @@ public:
 private:
     bool AddRecord(std::int32_t level, std::string_view name, std::uint16_t firstPage,
                    std::string* error);
+    // The characters of each file set of a stored page into m_characters
+    // (and, with `plain`, its text into m_plain).
+    void ExtractCharacters(std::string_view html, std::int32_t pageNumber, bool plain);
+    // Reads the pages back from the text store written in the build
+    // folder, twice, and writes the pair lists of the three file sets.
+    bool WritePairLists(std::string* error);
 
     const VariantGroups& m_groups;
     BuildOptions m_options;
@@ -108,6 +119,7 @@ private:
     CTextStoreWriter m_store;
     // By file set: 0 full text, 1 annotations (_desc), 2 main text (_content).
     std::array<std::unique_ptr<CPostingWriter>, 3> m_postings;
+    std::array<std::unique_ptr<CPairLists>, 3> m_pairs;
     std::ofstream m_texts;
 
     std::vector<ContentsRecord> m_records;

@@ -53,6 +53,12 @@ std::string Describe(std::uint32_t id, std::uint32_t codePoint) {
                                    : "character " + CodePointName(codePoint);
 }
 
+// The groups of a writer of given IDs: none.
+const std::vector<std::int32_t>& NoGroups() {
+    static const std::vector<std::int32_t> none;
+    return none;
+}
+
 }  // namespace
 
 std::string CodePointName(std::uint32_t codePoint) {
@@ -65,6 +71,7 @@ void CPostingWriter::Batch::Clear() {
     pages.clear();
     pageEnd.clear();
     ids.clear();
+    seconds.clear();
     copies.clear();
     ownFrom.clear();
 }
@@ -82,6 +89,11 @@ CPostingWriter::CPostingWriter(const std::vector<std::int32_t>& groupOfId,
       m_ownList(postings::kMaxVariantGroups, 0),
       m_count(kIdCount, 0) {
     m_options.batchPages = std::clamp<std::uint32_t>(m_options.batchPages, 1, kMaxBatchPages);
+}
+
+CPostingWriter::CPostingWriter(PostingWriterOptions options)
+    : CPostingWriter(NoGroups(), options) {
+    m_idsGiven = true;
 }
 
 CPostingWriter::~CPostingWriter() { StopThread(); }
@@ -233,6 +245,57 @@ bool CPostingWriter::AddPage(std::uint32_t page, const std::vector<std::uint32_t
     batch.ownFrom.insert(batch.ownFrom.end(), m_pageOwn.begin(), m_pageOwn.end());
     if (batch.pages.size() >= m_options.batchPages ||
         batch.ids.size() >= m_options.batchOccurrences)
+        return Submit(error);
+    return true;
+}
+
+bool CPostingWriter::CheckIdPage(std::uint32_t page, const std::vector<std::uint32_t>& ids,
+                                 const std::vector<std::uint32_t>& seconds, bool checkGaps,
+                                 std::string* error) {
+    std::vector<std::uint32_t> bytes(kIdCount, 0), last(kIdCount, kNoList);
+    auto visit = [&](std::uint32_t id, std::uint32_t position) {
+        bytes[id] += static_cast<std::uint32_t>(
+            postings::NumberLength(position - (last[id] == kNoList ? 0 : last[id])));
+        last[id] = position;
+    };
+    for (std::uint32_t position = 0; position < ids.size(); ++position) {
+        if (ids[position] != kNoId) visit(ids[position], position);
+        if (seconds[position] != kNoId) visit(seconds[position], position);
+    }
+    for (std::uint32_t id = 0; id < kIdCount; ++id) {
+        if (last[id] == kNoList) continue;
+        const List& list = m_lists[id];
+        if (checkGaps && (list.hasEntries ? page - list.lastPage : page) > kMaxNumber) {
+            *error = "list " + std::to_string(id) +
+                     " is missing from more than 4,194,303 pages in a row before this one";
+            return false;
+        }
+        if (bytes[id] > kMaxPositionBytes) {
+            *error = "list " + std::to_string(id) + " takes " + std::to_string(bytes[id]) +
+                     " position bytes; one page may take at most 65,535";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CPostingWriter::AddIdPage(std::uint32_t page, const std::vector<std::uint32_t>& ids,
+                               const std::vector<std::uint32_t>& seconds, std::string* error) {
+    if (ids.empty()) return true;
+    if (ids.size() - 1 > kMaxNumber) {
+        *error = "the text holds " + std::to_string(ids.size()) + " places; positions stop at 4,194,303";
+        return false;
+    }
+    const bool checkGaps = page > kMaxNumber;
+    if (checkGaps && !Drain(error)) return false;
+    if ((checkGaps || ids.size() > kPageLengthWithinLimits) && !CheckIdPage(page, ids, seconds, checkGaps, error))
+        return false;
+    Batch& batch = *m_filling;
+    batch.ids.insert(batch.ids.end(), ids.begin(), ids.end());
+    batch.seconds.insert(batch.seconds.end(), seconds.begin(), seconds.end());
+    batch.pages.push_back(page);
+    batch.pageEnd.push_back(static_cast<std::uint32_t>(batch.ids.size()));
+    if (batch.pages.size() >= m_options.batchPages || batch.ids.size() >= m_options.batchOccurrences)
         return Submit(error);
     return true;
 }
@@ -444,6 +507,14 @@ void CPostingWriter::CountOccurrences(const Batch& batch) {
     const std::uint32_t* ids = batch.ids.data();
     const std::size_t idCount = batch.ids.size();
     m_touched.clear();
+    if (m_idsGiven) {
+        const std::uint32_t* seconds = batch.seconds.data();
+        for (std::size_t i = 0; i < idCount; ++i) {
+            if (const std::uint32_t id = ids[i]; id != kNoId && m_count[id]++ == 0) m_touched.push_back(id);
+            if (const std::uint32_t id = seconds[i]; id != kNoId && m_count[id]++ == 0) m_touched.push_back(id);
+        }
+        return;
+    }
     for (std::size_t i = 0; i < idCount; ++i) {
         const std::uint32_t id = ids[i];
         if (m_count[id]++ == 0) m_touched.push_back(id);
@@ -473,6 +544,19 @@ void CPostingWriter::PlaceOccurrences(const Batch& batch) {
     const std::uint32_t* ids = batch.ids.data();
     std::uint32_t* occurrences = m_occurrences.data();
     std::uint32_t begin = 0;
+    if (m_idsGiven) {
+        const std::uint32_t* seconds = batch.seconds.data();
+        for (std::uint32_t k = 0; k < batch.pages.size(); ++k) {
+            const std::uint32_t end = batch.pageEnd[k];
+            for (std::uint32_t i = begin; i < end; ++i) {
+                const std::uint32_t packed = k << kPositionBits | (i - begin);
+                if (const std::uint32_t id = ids[i]; id != kNoId) occurrences[m_count[id]++] = packed;
+                if (const std::uint32_t id = seconds[i]; id != kNoId) occurrences[m_count[id]++] = packed;
+            }
+            begin = end;
+        }
+        return;
+    }
     for (std::uint32_t k = 0; k < batch.pages.size(); ++k) {
         const std::uint32_t end = batch.pageEnd[k];
         for (std::uint32_t i = begin; i < end; ++i) {
@@ -635,6 +719,9 @@ bool CPostingWriter::Finish(const std::filesystem::path& headerPath, std::string
     }
     for (std::size_t b = 0; b < m_nextBlock.size(); ++b)
         postings::PutLE32(&header[postings::kNextBlockOffset + 4 * b], m_nextBlock[b]);
+    std::copy_n(m_reserved.begin(),
+                std::min<std::size_t>(m_reserved.size(), postings::kLastPageOffset - postings::kReservedAOffset),
+                header.begin() + postings::kReservedAOffset);
     errno = 0;
     std::ofstream out(headerPath, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(header.data()),

@@ -63,6 +63,9 @@ public:
     // -1; it must outlive the writer.
     explicit CPostingWriter(const std::vector<std::int32_t>& groupOfId,
                             PostingWriterOptions options = {});
+    // A writer of lists of IDs given by the caller (AddIdPage), without
+    // variant groups: the lists of character pairs.
+    explicit CPostingWriter(PostingWriterOptions options);
     // Stops the thread; an unfinished file is left as it is.
     ~CPostingWriter();
     CPostingWriter(const CPostingWriter&) = delete;
@@ -80,6 +83,18 @@ public:
     // writer is then unusable.
     bool AddPage(std::uint32_t page, const std::vector<std::uint32_t>& characters,
                  std::string* error);
+
+    // An ID given to AddIdPage for a position that holds none.
+    static constexpr std::uint32_t kNoId = 0xFFFFFFFF;
+    // Adds page `page` of a writer made for IDs: `ids[i]` and `seconds[i]`
+    // (the same size) are the IDs with an entry at position i, either or
+    // both kNoId; every ID is below 100,000. Limits as AddPage.
+    bool AddIdPage(std::uint32_t page, const std::vector<std::uint32_t>& ids,
+                   const std::vector<std::uint32_t>& seconds, std::string* error);
+
+    // Bytes for the header's reserved tables (at most 600,000, written from
+    // byte 400,000; zeros after them).
+    void SetReserved(std::vector<std::uint8_t> bytes) { m_reserved = std::move(bytes); }
 
     // Writes the last batch, flushes the partly filled blocks, lays the
     // lists out consecutively (see above), closes the postings file and
@@ -106,6 +121,7 @@ private:
         std::vector<std::uint32_t> pages;    // page index of each page
         std::vector<std::uint32_t> pageEnd;  // end of each page's IDs in `ids`
         std::vector<std::uint32_t> ids;      // character IDs of the pages, in order
+        std::vector<std::uint32_t> seconds;  // a writer of given IDs: the second ID at each place
         // Lists to copy before the first page: (group ID, member ID).
         std::vector<std::pair<std::uint32_t, std::uint32_t>> copies;
         // Groups whose own lists start in this batch.
@@ -122,6 +138,8 @@ private:
     // Collecting (the caller's thread).
     bool CheckPage(std::uint32_t page, const std::vector<std::uint32_t>& characters,
                    bool checkGaps, std::string* error);
+    bool CheckIdPage(std::uint32_t page, const std::vector<std::uint32_t>& ids,
+                     const std::vector<std::uint32_t>& seconds, bool checkGaps, std::string* error);
     bool Submit(std::string* error);
     bool Drain(std::string* error);
     void StopThread();
@@ -160,6 +178,8 @@ private:
 
     const std::vector<std::int32_t>& m_groupOfId;
     PostingWriterOptions m_options;
+    bool m_idsGiven = false;
+    std::vector<std::uint8_t> m_reserved;
 
     // Collecting state.
     std::vector<Group> m_groups;

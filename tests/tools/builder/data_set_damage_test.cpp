@@ -37,7 +37,9 @@ void Build(const fs::path& out) {
     VariantGroups groups;
     std::string error;
     ASSERT_TRUE(BuildVariantGroups("U+5B66\tkTraditionalVariant\tU+5B78\n", "v.txt", &groups, &error));
-    BuildResult result = BuildJson(Source(), out, groups);
+    BuildOptions options;
+    options.pairMinOccurrences = 1;  // pair lists of every pair, so that each pair file holds lists
+    BuildResult result = BuildJson(Source(), out, groups, options);
     ASSERT_TRUE(result.ok) << result.error;
 }
 
@@ -53,10 +55,17 @@ OpenFailure OpenFailureOf(const fs::path& folder, int fileSet) {
 
 // Which file sets read `name` at open.
 std::vector<int> SetsReading(const std::string& name) {
-    if (name.rfind("Index_content-idx", 0) == 0) return {FileSetOf(TextPart::kMainText)};
-    if (name.rfind("Index_desc-idx", 0) == 0) return {FileSetOf(TextPart::kAnnotations)};
-    if (name.rfind("Index-idx", 0) == 0) return {FileSetOf(TextPart::kFullText)};
+    if (name.rfind("Index_content-", 0) == 0) return {FileSetOf(TextPart::kMainText)};
+    if (name.rfind("Index_desc-", 0) == 0) return {FileSetOf(TextPart::kAnnotations)};
+    if (name.rfind("Index-idx", 0) == 0 || name.rfind("Index-pair", 0) == 0) return {FileSetOf(TextPart::kFullText)};
     return {FileSetOf(TextPart::kFullText), FileSetOf(TextPart::kMainText), FileSetOf(TextPart::kAnnotations)};
+}
+
+// `text` without the line that names `name`.
+std::string DropLine(std::string text, const std::string& name) {
+    const std::size_t at = text.find("\n" + name + " ");
+    if (at != std::string::npos) text.erase(at + 1, text.find('\n', at + 1) - at);
+    return text;
 }
 
 std::vector<std::string> AllFiles() {
@@ -141,6 +150,22 @@ TEST(DataSetDamage, ASetWithoutManifestIsCheckedByItsHeaders) {
     }
 }
 
+// A set built before there were pair lists: a manifest without any of the
+// six, and no such files. Its words are searched by their characters.
+TEST(DataSetDamage, ASetWithoutPairListsOpens) {
+    testlib::TempDir dir;
+    Build(dir.Path());
+    std::string text;
+    ASSERT_TRUE(platform::ReadWholeFile(dir.Path() / kManifestName, text));
+    for (std::size_t i = kRequiredFileCount; i < kDataSetFileNames.size(); ++i) {
+        text = DropLine(text, kDataSetFileNames[i]);
+        fs::remove(dir.Path() / kDataSetFileNames[i]);
+    }
+    dir.Write(kManifestName, text);
+    for (int fileSet : {0, 1, 2}) EXPECT_TRUE(OpenFailureOf(dir.Path(), fileSet).empty()) << fileSet;
+    EXPECT_TRUE(CheckDataSet(dir.Path()).failures.empty());
+}
+
 // A manifest that is not one is refused, naming it: each row changes the
 // builder's own manifest.
 TEST(DataSetDamage, ADamagedManifestIsRefused) {
@@ -160,6 +185,7 @@ TEST(DataSetDamage, ADamagedManifestIsRefused) {
         {"a file twice", replace("yitizi.txt", "dwtk.dir")},
         {"a file missing", [](std::string text) { return text.substr(0, text.rfind("yitizi.txt")); }},
         {"a name of no set file", replace("yitizi.txt", "../yitizi.txt")},
+        {"one pair file missing", [](std::string text) { return DropLine(text, "Index_desc-pair.m"); }},
         {"lower-case checksum", [](std::string text) {
              const std::size_t at = text.find_first_of("ABCDEF", text.find("Index-fl.h"));
              text[at] = static_cast<char>(text[at] - 'A' + 'a');

@@ -6,6 +6,7 @@ vellumine_test(tools_tests
   tools/builder/data_set_damage_test.cpp
   tools/builder/data_set_switch_test.cpp
   tools/builder/json_document_test.cpp
+  tools/builder/pair_lists_test.cpp
   tools/builder/page_text_test.cpp
   tools/builder/progress_line_test.cpp
   tools/builder/result_page_property_test.cpp
