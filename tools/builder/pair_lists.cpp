@@ -72,10 +72,11 @@ bool CPairLists::Open(const std::filesystem::path& postingsPath, PostingWriterOp
     std::vector<std::uint32_t> chosen;
     for (std::uint32_t p = 0; p < m_pairCount.size(); ++p)
         if (m_pairCount[p] >= m_minOccurrences) chosen.push_back(p);
-    if (chosen.size() > postings::kMaxPairs) {
+    static_assert(kMaxListedPairs <= postings::kMaxPairs);
+    if (chosen.size() > kMaxListedPairs) {
         std::stable_sort(chosen.begin(), chosen.end(),
                          [this](std::uint32_t a, std::uint32_t b) { return m_pairCount[a] > m_pairCount[b]; });
-        chosen.resize(postings::kMaxPairs);
+        chosen.resize(kMaxListedPairs);
     }
     m_pairs.clear();
     for (std::uint32_t p : chosen) m_pairs.emplace_back(m_rankKey[p / kKeys], m_rankKey[p % kKeys]);

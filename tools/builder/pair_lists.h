@@ -15,7 +15,7 @@
 // (CountKeys), then the pages are read twice more from the finished text
 // store, once to count the pairs of the kKeys most frequent keys
 // (CountPairs) and once to write the lists of the pairs that occur at
-// least kMinOccurrences times, at most postings::kMaxPairs of the most
+// least kMinOccurrences times, at most kMaxListedPairs of the most
 // frequent (AddPage). A pair without a list is searched as before, by its
 // characters' lists.
 #pragma once
@@ -32,9 +32,13 @@ class CPairLists {
 public:
     // The most frequent keys whose pairs are counted.
     static constexpr std::uint32_t kKeys = 1024;
-    // Fewer occurrences than this: a list would cost a 4,096-byte block for
-    // little; the pair is searched by its characters.
-    static constexpr std::uint64_t kMinOccurrences = 512;
+    // Fewer occurrences than this: a list of a few kilobytes would take a
+    // 4,096-byte block of its own and more; the pair is searched by its
+    // characters, in a few hundred microseconds at most.
+    static constexpr std::uint64_t kMinOccurrences = 1024;
+    // At most this many pairs get a list (the most frequent): the writer
+    // keeps a block of each in memory while it writes.
+    static constexpr std::uint32_t kMaxListedPairs = 32000;
 
     // `groupOfId`: for each character ID, its variant group or -1; it must
     // outlive this. Pairs (and keys) occurring fewer than `minOccurrences`
