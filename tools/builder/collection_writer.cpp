@@ -17,6 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Pages of a collection on which the pairs are counted, at least.
+constexpr std::uint32_t kPairSamplePages = 65536;
+
 // Base names of the index file sets, by file-set number.
 const char* const kIndexBases[3] = {"Index", "Index_desc", "Index_content"};
 
@@ -193,8 +196,8 @@ bool CCollectionWriter::WritePairLists(std::string* error) {
     }
     std::vector<std::uint8_t> page;
     // Calls `each()` with m_characters holding each page's characters.
-    auto forEachPage = [&](const std::function<bool(std::uint32_t)>& each) {
-        for (std::uint32_t record = 0; record < store.m_nPageCount; ++record) {
+    auto forEachPage = [&](std::uint32_t step, const std::function<bool(std::uint32_t)>& each) {
+        for (std::uint32_t record = 0; record < store.m_nPageCount; record += step) {
             std::int32_t pageNumber = 0;
             if (!store.ReadPage(static_cast<std::int32_t>(record), page) ||
                 !store.GetPageNumber(static_cast<std::int32_t>(record), &pageNumber)) {
@@ -208,8 +211,11 @@ bool CCollectionWriter::WritePairLists(std::string* error) {
         return true;
     };
     for (auto& pairs : m_pairs) pairs->ChooseKeys();
-    if (!forEachPage([this](std::uint32_t) {
-            for (int set = 0; set < 3; ++set) m_pairs[set]->CountPairs(m_characters[set]);
+    // The pairs are counted on about kPairSamplePages pages spread evenly
+    // over the collection, each standing for the pages up to the next.
+    const std::uint32_t step = std::max<std::uint32_t>(1, store.m_nPageCount / kPairSamplePages);
+    if (!forEachPage(step, [this, step](std::uint32_t) {
+            for (int set = 0; set < 3; ++set) m_pairs[set]->CountPairs(m_characters[set], step);
             return true;
         }))
         return false;
@@ -220,7 +226,7 @@ bool CCollectionWriter::WritePairLists(std::string* error) {
         if (!m_pairs[set]->Open(m_tempDir / (std::string(kIndexBases[set]) + "-pair.m"), options, error))
             return false;
     }
-    if (!forEachPage([this, error](std::uint32_t record) {
+    if (!forEachPage(1, [this, error](std::uint32_t record) {
             for (int set = 0; set < 3; ++set)
                 if (!m_pairs[set]->AddPage(record, m_characters[set], error)) return false;
             return true;

@@ -33,6 +33,15 @@ void CPairLists::ChooseKeys() {
     for (std::uint32_t r = 0; r < keys.size(); ++r) m_rank[keys[r]] = r;
     m_pairCount.assign(std::size_t{kKeys} * kKeys, 0);
     m_keyCount = {};
+    // Each character's ranks in one number, read once per place.
+    m_ranks.assign(kIdCount, 0);
+    for (std::uint32_t id = 0; id < kIdCount; ++id) {
+        const std::int32_t g = id < m_groupOfId.size() ? m_groupOfId[id] : -1;
+        const std::uint32_t key = g >= 0 ? kVariantGroupBase + static_cast<std::uint32_t>(g) : id;
+        const std::uint32_t plain = m_rank[id] == kNone ? kRankMask : m_rank[id];
+        const std::uint32_t grouped = m_rank[key] == kNone ? kRankMask : m_rank[key];
+        m_ranks[id] = plain | grouped << kGroupShift | (g >= 0 ? kHasGroup : 0);
+    }
 }
 
 template <class Visit>
@@ -40,29 +49,25 @@ void CPairLists::ForEachPair(const std::vector<std::uint32_t>& characters, Visit
     const std::size_t n = characters.size();
     if (n < 2) return;
     m_ids.resize(n);
-    m_keys.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto id = static_cast<std::uint32_t>(CCodeConverter::GetCharId(characters[i]));
-        const std::int32_t g = m_groupOfId[id];
-        m_ids[i] = id;
-        m_keys[i] = g >= 0 ? kVariantGroupBase + static_cast<std::uint32_t>(g) : id;
-    }
+    for (std::size_t i = 0; i < n; ++i)
+        m_ids[i] = m_ranks[static_cast<std::uint32_t>(CCodeConverter::GetCharId(characters[i]))];
     for (std::size_t i = 0; i + 1 < n; ++i) {
-        const std::uint32_t a = m_rank[m_ids[i]], b = m_rank[m_ids[i + 1]];
-        const std::uint32_t plain = a != kNone && b != kNone ? a * kKeys + b : kNone;
+        const std::uint32_t a = m_ids[i], b = m_ids[i + 1];
+        const std::uint32_t pa = a & kRankMask, pb = b & kRankMask;
+        const std::uint32_t plain = pa < kKeys && pb < kKeys ? pa * kKeys + pb : kNone;
         std::uint32_t grouped = kNone;
-        if (m_keys[i] != m_ids[i] || m_keys[i + 1] != m_ids[i + 1]) {
-            const std::uint32_t ga = m_rank[m_keys[i]], gb = m_rank[m_keys[i + 1]];
-            if (ga != kNone && gb != kNone) grouped = ga * kKeys + gb;
+        if ((a | b) & kHasGroup) {
+            const std::uint32_t ga = a >> kGroupShift & kRankMask, gb = b >> kGroupShift & kRankMask;
+            if (ga < kKeys && gb < kKeys) grouped = ga * kKeys + gb;
         }
         visit(i, plain, grouped);
     }
 }
 
-void CPairLists::CountPairs(const std::vector<std::uint32_t>& characters) {
-    ForEachPair(characters, [this](std::size_t, std::uint32_t plain, std::uint32_t grouped) {
-        if (plain != kNone) ++m_pairCount[plain];
-        if (grouped != kNone) ++m_pairCount[grouped];
+void CPairLists::CountPairs(const std::vector<std::uint32_t>& characters, std::uint32_t weight) {
+    ForEachPair(characters, [this, weight](std::size_t, std::uint32_t plain, std::uint32_t grouped) {
+        if (plain != kNone) m_pairCount[plain] += weight;
+        if (grouped != kNone) m_pairCount[grouped] += weight;
     });
 }
 

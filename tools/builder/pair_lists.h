@@ -49,7 +49,10 @@ public:
     void CountKeys(const std::vector<std::uint32_t>& characters);
     // Step 2: picks the keys, then CountPairs for every page.
     void ChooseKeys();
-    void CountPairs(const std::vector<std::uint32_t>& characters);
+    // `weight`: the pages this one stands for (the pairs of a large
+    // collection are counted on every weight-th page: a list is worth
+    // having or not by a margin that sampling does not blur).
+    void CountPairs(const std::vector<std::uint32_t>& characters, std::uint32_t weight = 1);
     // Step 3: picks the pairs and creates the postings file, then AddPage
     // for every page with text, then Finish.
     bool Open(const std::filesystem::path& postingsPath, PostingWriterOptions options, std::string* error);
@@ -63,6 +66,13 @@ private:
     // The keys' ranks of the place's pairs: the pair of character IDs and
     // the pair with groups, each rank * kKeys + rank, or kNone.
     static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+    // A character's ranks packed (m_ranks): its own in the low bits, its
+    // key's with its group above, kRankMask for none, and whether it has a
+    // group.
+    static constexpr std::uint32_t kRankMask = 0x7FF;
+    static constexpr unsigned kGroupShift = 11;
+    static constexpr std::uint32_t kHasGroup = 1u << 22;
+    static_assert(kKeys < kRankMask);
     template <class Visit>
     void ForEachPair(const std::vector<std::uint32_t>& characters, Visit&& visit);
 
@@ -71,11 +81,12 @@ private:
     std::vector<std::uint64_t> m_keyCount;   // by key
     std::vector<std::uint32_t> m_rank;       // by key: its rank among the chosen, or kNone
     std::vector<std::uint32_t> m_rankKey;    // by rank: the key
+    std::vector<std::uint32_t> m_ranks;      // by character ID: its ranks packed
     std::vector<std::uint64_t> m_pairCount;  // by rank pair
     std::vector<std::uint32_t> m_listOf;     // by rank pair: its list, or kNone
     std::vector<std::pair<std::uint32_t, std::uint32_t>> m_pairs;  // by list: the keys
     // Scratch of a page.
-    std::vector<std::uint32_t> m_ids, m_keys, m_first, m_second;
+    std::vector<std::uint32_t> m_ids, m_first, m_second;
     std::unique_ptr<CPostingWriter> m_writer;
     PostingWriterOptions m_options;
     std::filesystem::path m_postingsPath;
