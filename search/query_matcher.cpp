@@ -18,6 +18,9 @@ namespace {
 constexpr char16_t kSpace = u' ';
 constexpr char16_t kIdeographicSpace = u'\u3000';
 constexpr char16_t kFullWidthQuestion = u'\uFF1F';
+// The largest position a page's list can hold: aligned positions (a
+// position and at most kMaxWordUnits places) stay far below 2^32.
+constexpr std::uint32_t kMaxNumberPosition = coding::kMaxNumber;
 
 // One character of the pattern with its posting list, the entry it stands
 // on and, on a page where every term has an entry, that entry's positions.
@@ -248,6 +251,35 @@ std::uint32_t CountPairMatches(Term& a, Term& b, bool* damaged) {
     }
 }
 
+// Matches on a page of a word of two terms, each alone in its segment
+// (a*b, with or without "?" places): the number of positions of the first
+// from which the second stands 0 to kMaxStarGap places on, aligned, found
+// in one merge of the two decoded lists, as the position rounds find them.
+// False, with nothing counted, where a list is damaged or does not
+// increase: the rounds then count, and report the damage where they meet it.
+bool CountStarPairMatches(Term& a, Term& b, std::uint32_t* matches) {
+    positions::Decode(a.entry.positions, a.entry.length, &a.positions, &a.end);
+    positions::Decode(b.entry.positions, b.entry.length, &b.positions, &b.end);
+    if (a.end != positions::ListEnd::kIntact || b.end != positions::ListEnd::kIntact) return false;
+    const auto increasing = [](const std::vector<std::uint32_t>& list) {
+        for (std::size_t i = 1; i < list.size(); ++i)
+            if (list[i] <= list[i - 1]) return false;
+        return list.empty() || list.back() <= kMaxNumberPosition;
+    };
+    if (!increasing(a.positions) || !increasing(b.positions)) return false;
+    std::uint32_t count = 0;
+    std::size_t j = 0;
+    const std::size_t nb = b.positions.size();
+    for (const std::uint32_t position : a.positions) {
+        const std::uint32_t aligned = position + a.shift;
+        while (j < nb && b.positions[j] + b.shift < aligned) ++j;
+        if (j == nb) break;
+        count += b.positions[j] + b.shift - aligned <= kMaxStarGap ? 1 : 0;
+    }
+    *matches = count;
+    return true;
+}
+
 // The word's matches on a page where all its terms stand: a word of one
 // character counts the numbers of its entry (every position is a match),
 // without decoding them; two characters in one segment merge their
@@ -265,6 +297,10 @@ std::uint32_t CountMatches(WordPattern& w, bool* damaged) {
         return count;
     }
     if (w.termCount == 2 && w.segments[0].end == 2) return CountPairMatches(w.terms[0], w.terms[1], damaged);
+    if (w.termCount == 2 && w.segments[0].end == 1 && w.segments[1].end == 2) {
+        std::uint32_t matches = 0;
+        if (CountStarPairMatches(w.terms[0], w.terms[1], &matches)) return matches;
+    }
     return CountPageMatches(w, damaged);
 }
 
