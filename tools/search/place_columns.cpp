@@ -2,14 +2,11 @@
 
 #include "tools/search/output_writer.h"
 
-const std::string& PlaceColumns::Of(const ResultPlace& place) {
-    if (!m_haveLast || place.category != m_last.category || place.book != m_last.book ||
-        place.volume != m_last.volume) {
-        m_text.clear();
-        m_compose(m_text, NameOf(place.category), NameOf(place.book), NameOf(place.volume));
-        m_last = place;
-        m_haveLast = true;
-    }
+const std::string& PlaceColumns::ComposeOf(const ResultPlace& place) {
+    m_text.clear();
+    m_compose(m_text, NameOf(place.category), NameOf(place.book), NameOf(place.volume));
+    m_last = place;
+    m_haveLast = true;
     return m_text;
 }
 

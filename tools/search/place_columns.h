@@ -26,9 +26,16 @@ public:
                              const std::string& volume);
     PlaceColumns(NameForm form, Compose compose) : m_form(form), m_compose(compose) {}
 
-    const std::string& Of(const ResultPlace& place);
+    const std::string& Of(const ResultPlace& place) {
+        if (m_haveLast && place.category == m_last.category && place.book == m_last.book &&
+            place.volume == m_last.volume)
+            return m_text;
+        return ComposeOf(place);
+    }
 
 private:
+    // The text of a place other than the last.
+    const std::string& ComposeOf(const ResultPlace& place);
     // The name of `node` (null: none) in the sink's form.
     const std::string& NameOf(const ContentsNodeTag* node);
 

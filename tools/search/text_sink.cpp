@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "search/result_summary.h"
+#include "tools/search/decimal_text.h"
 #include "tools/search/hit_report.h"
 
 namespace {
@@ -19,10 +20,10 @@ void PlaceText(std::string& out, const std::string& category, const std::string&
     out += '\t';
 }
 
-// The most bytes a row's numbers and separators take: the page index and
-// the hits (10 digits each), the page number (a sign and 10), the tab and
+// The most bytes a row's numbers and separators take: the page index, the
+// hits and the page number (each as decimal_text writes it), the tab and
 // the line end.
-constexpr std::size_t kRowNumberBytes = 10 + 1 + 10 + 11 + 1;
+constexpr std::size_t kRowNumberBytes = 3 * decimal_text::kMaxBytes + 2;
 
 }  // namespace
 
@@ -36,12 +37,12 @@ void TextResultSink::Row(const SinkRow& row) {
     // room instead of one per column (a search may write a row for every
     // page of the collection).
     if (char* p = m_out.Room(kRowNumberBytes + place.size())) {
-        p = std::to_chars(p, p + 10, row.page).ptr;
+        p = decimal_text::Write(p, row.page);
         *p++ = '\t';
-        p = std::to_chars(p, p + 10, row.hits).ptr;
+        p = decimal_text::Write(p, row.hits);
         std::memcpy(p, place.data(), place.size());
         p += place.size();
-        if (row.number) p = std::to_chars(p, p + 11, *row.number).ptr;
+        if (row.number) p = decimal_text::Write(p, *row.number);
         *p++ = '\n';
         m_out.Used(p);
         if (row.snippets) WriteSnippetLines(m_out, *row.snippets, "\t");

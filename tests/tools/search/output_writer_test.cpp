@@ -80,3 +80,35 @@ TEST(OutputWriter, LongTextsPassThePiece) {
 }
 
 }  // namespace
+
+#include "tools/search/decimal_text.h"
+
+namespace {
+
+std::string Decimal(std::uint32_t value) { return std::to_string(value); }
+
+// Numbers as the text rows write them, against std::to_string: every
+// number of digits, the edges of each, the eight-digit limit of the fast
+// form and past it, and many at random.
+TEST(DecimalText, NumbersAreWrittenAsToString) {
+    std::vector<std::uint32_t> values = {0, 1, 9, 10, 99, 100, 999, 1000, 10000, 10001, 99999999, 100000000, 4294967295};
+    for (std::uint32_t p = 10; p <= 100000000; p *= 10) {
+        values.push_back(p - 1);
+        values.push_back(p);
+        values.push_back(p + 1);
+    }
+    std::mt19937 rng(3);
+    for (int i = 0; i < 200000; ++i) values.push_back(i % 2 ? rng() : rng() % 100000000);
+    for (std::uint32_t value : values) {
+        char out[decimal_text::kMaxBytes + 4] = {};
+        char* end = decimal_text::Write(out, value);
+        ASSERT_EQ(std::string(out, static_cast<std::size_t>(end - out)), Decimal(value));
+    }
+    for (std::int32_t small : {0, 7, 10, 99, 100, 65535, -1, -2147483647 - 1}) {
+        char out[decimal_text::kMaxBytes + 4] = {};
+        char* end = decimal_text::Write(out, small);
+        EXPECT_EQ(std::string(out, static_cast<std::size_t>(end - out)), std::to_string(small));
+    }
+}
+
+}  // namespace
