@@ -479,7 +479,7 @@ bool CompileWord(QueryMatcher& matcher, std::u16string_view word, bool variants,
     }
     const auto isKey = [&tokens](std::size_t j) { return j < tokens.size() && tokens[j] < kAny; };
     std::uint32_t segmentStart = 0;
-    std::size_t pairEnd = 0;  // one past the second character of the last pair term, or 0
+    std::size_t pairEnd = 0;  // one past the second character of the last pair term (at least 2), or 0
     // NormaliseSearchWord keeps at most kMaxWordUnits units: a word has
     // no more terms or segments than that.
     w.terms.reserve(tokens.size());
@@ -506,7 +506,7 @@ bool CompileWord(QueryMatcher& matcher, std::u16string_view word, bool variants,
             w.places += 2;
             j += 2;
             pairEnd = j;
-        } else if (pairEnd == j && matcher.StartPairList(tokens[j - 1], tokens[j], &term.cursor)) {
+        } else if (pairEnd != 0 && pairEnd == j && matcher.StartPairList(tokens[j - 1], tokens[j], &term.cursor)) {
             // The character after a pair, as the pair of it and the one
             // before: a shorter list than its own.
             term.offset = w.places - 1;
