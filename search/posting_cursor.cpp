@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/large_array.h"
 #include "search/posting_format.h"
 
 namespace {
@@ -83,7 +84,7 @@ void PostingCursor::EnterPiece() {
         return;
     }
     const bool reading = m_window && source.file;
-    const std::uint32_t maxBlocks = reading ? m_windowBytes / postings::kBlockSize : kMaxPieceBlocks;
+    const std::uint32_t maxBlocks = reading ? std::max(m_window->Limit() / postings::kBlockSize, 1u) : kMaxPieceBlocks;
     std::uint32_t blocks = 1;
     while (blocks < maxBlocks && m_blocksLeft > 0 && m_block < source.blockCount &&
            source.nextBlock[m_block] == m_block + 1 &&
@@ -96,10 +97,39 @@ void PostingCursor::EnterPiece() {
     const std::uint64_t available = source.postingSize - start;
     m_limit = available < m_pieceEnd ? static_cast<std::uint32_t>(available) : m_pieceEnd;
     m_data = source.postings + start;
-    if (reading) {
-        m_data = m_window;
-        if (!source.file->ReadAt(start, m_window, m_limit)) Fail("postings file cannot be read");
+    if (!reading) return;
+    if (std::uint8_t* into = m_window->Reserve(m_limit)) {
+        m_data = into;
+        if (!source.file->ReadAt(start, into, m_limit)) Fail("postings file cannot be read");
     }
+}
+
+void PostingWindow::SetLimit(std::uint32_t limit) {
+    if (limit != m_limit) Release();
+    m_limit = limit;
+}
+
+std::uint8_t* PostingWindow::Reserve(std::uint32_t bytes) {
+    if (bytes <= m_capacity) return m_bytes;
+    // The first piece gets what it needs; a window asked for more a second
+    // time is a long list's, read a limit at a time from then on.
+    const std::uint32_t blocks = (bytes + postings::kBlockSize - 1) / postings::kBlockSize;
+    const std::uint32_t capacity =
+        m_capacity == 0 ? blocks * postings::kBlockSize : std::max(blocks * postings::kBlockSize, m_limit);
+    Release();
+    try {
+        m_bytes = static_cast<std::uint8_t*>(platform::AllocateLarge(capacity));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    m_capacity = capacity;
+    return m_bytes;
+}
+
+void PostingWindow::Release() {
+    if (m_bytes) platform::FreeLarge(m_bytes, m_capacity);
+    m_bytes = nullptr;
+    m_capacity = 0;
 }
 
 bool PostingCursor::NextBlock() {

@@ -21,6 +21,35 @@ struct PostingSource {
     const platform::ReadOnlyFile* file = nullptr;
 };
 
+// Memory a cursor reads the pieces of its list into (PostingCursor::
+// SetWindow). It grows to the largest piece read into it, in steps of
+// 4,096 bytes and never past its limit: a short list touches a few
+// kilobytes of fresh memory, not the whole limit (a fresh page costs a
+// fault, and on large pages a fault clears 2 MB).
+class PostingWindow {
+public:
+    // `limit`: the most bytes a piece may take, a multiple of 4,096 (at
+    // least 4,096).
+    explicit PostingWindow(std::uint32_t limit = 4096) : m_limit(limit) {}
+    ~PostingWindow() { Release(); }
+    PostingWindow(const PostingWindow&) = delete;
+    PostingWindow& operator=(const PostingWindow&) = delete;
+
+    std::uint32_t Limit() const { return m_limit; }
+    // Frees the memory when the limit changes.
+    void SetLimit(std::uint32_t limit);
+    // At least `bytes` (at most the limit) bytes, or null when the memory
+    // cannot be had. What an earlier call returned is gone.
+    std::uint8_t* Reserve(std::uint32_t bytes);
+    std::uint32_t Capacity() const { return m_capacity; }
+    void Release();
+
+private:
+    std::uint8_t* m_bytes = nullptr;
+    std::uint32_t m_capacity = 0;
+    std::uint32_t m_limit;
+};
+
 // The damage reason of a number that runs past its entry's position bytes.
 inline constexpr const char* kOverrunDamage = "number overruns its position list";
 
@@ -59,15 +88,12 @@ public:
     PostingCursor() = default;
 
     // Reads the pieces of the lists started after this call into `window`
-    // (`bytes`, a multiple of 4,096, at least 4,096) with one read of the
-    // source's file each, where the source has one; null: reads them where
-    // they lie in the mapping. The window must outlive the cursor's reads;
-    // entries read from it stay valid as the cursor's contract says, and no
-    // longer. A read that fails ends the list as damaged.
-    void SetWindow(std::uint8_t* window, std::uint32_t bytes) {
-        m_window = window;
-        m_windowBytes = bytes;
-    }
+    // with one read of the source's file each, where the source has one;
+    // null: reads them where they lie in the mapping (so does a piece the
+    // window finds no memory for). The window must outlive the cursor's
+    // reads; entries read from it stay valid as the cursor's contract says,
+    // and no longer. A read that fails ends the list as damaged.
+    void SetWindow(PostingWindow* window) { m_window = window; }
 
     // Starts at byte 0 of `firstBlock`; the list ends with the entry of
     // `lastPage`. No entry is read yet: the current page index is 0.
@@ -334,8 +360,7 @@ private:
     bool m_ended = true;
     const char* m_damage = nullptr;
     std::vector<std::uint8_t> m_straddle;  // an entry's position bytes gathered across pieces
-    std::uint8_t* m_window = nullptr;      // see SetWindow
-    std::uint32_t m_windowBytes = 0;
+    PostingWindow* m_window = nullptr;     // see SetWindow
 };
 
 // The one place damaged index data is reported (a breakpoint goes here),

@@ -498,7 +498,7 @@ bool CompileWord(QueryMatcher& matcher, std::u16string_view word, bool variants,
             continue;
         }
         Term& term = w.terms.emplace_back();
-        term.cursor.SetWindow(matcher.PostingWindow(*windows), matcher.PostingWindowBytes());
+        term.cursor.SetWindow(matcher.PostingWindow(*windows));
         ++*windows;
         if (isKey(j + 1) && matcher.StartPairList(tokens[j], tokens[j + 1], &term.cursor)) {
             // This character and the next, read as one list of the places of the first.
@@ -578,29 +578,17 @@ void ForEachCommonPage(const PageList& results, std::size_t existing, const Page
 
 void QueryMatcher::SetListReading(ListReading reading, std::uint32_t windowBytes) {
     m_reading = reading;
-    const std::uint32_t bytes = std::max(windowBytes / postings::kBlockSize, 1u) * postings::kBlockSize;
-    if (bytes != m_windowBytes) m_windows.Release();
-    m_windowBytes = bytes;
+    m_windowBytes = std::max(windowBytes / postings::kBlockSize, 1u) * postings::kBlockSize;
 }
 
-void QueryMatcher::WindowMemory::Release() {
-    if (bytes) platform::FreeLarge(bytes, size);
-    bytes = nullptr;
-    size = 0;
+void QueryMatcher::ReleaseWindows() {
+    for (::PostingWindow& window : m_windows) window.Release();
 }
 
-std::uint8_t* QueryMatcher::PostingWindow(std::size_t k) {
+::PostingWindow* QueryMatcher::PostingWindow(std::size_t k) {
     if (!m_bWindowsNow || k >= kPostingWindows) return nullptr;
-    if (!m_windows.bytes) {
-        const std::size_t size = kPostingWindows * std::size_t{m_windowBytes};
-        try {
-            m_windows.bytes = static_cast<std::uint8_t*>(platform::AllocateLarge(size));
-        } catch (const std::bad_alloc&) {
-            return nullptr;  // read in the mapping
-        }
-        m_windows.size = size;
-    }
-    return m_windows.bytes + k * m_windowBytes;
+    m_windows[k].SetLimit(m_windowBytes);
+    return &m_windows[k];
 }
 
 class QueryMatcher::WindowScope {
@@ -612,7 +600,7 @@ public:
     }
     ~WindowScope() {
         m_matcher.m_bWindowsNow = false;
-        if (m_matcher.m_reading != ListReading::kWindows) m_matcher.m_windows.Release();
+        if (m_matcher.m_reading != ListReading::kWindows) m_matcher.ReleaseWindows();
     }
     WindowScope(const WindowScope&) = delete;
     WindowScope& operator=(const WindowScope&) = delete;

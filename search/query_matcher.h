@@ -98,8 +98,7 @@ public:
 
     // Window k of the search running now, or null: its lists are read in
     // the mapping (see SetListReading).
-    std::uint8_t* PostingWindow(std::size_t k);
-    std::uint32_t PostingWindowBytes() const { return m_windowBytes; }
+    ::PostingWindow* PostingWindow(std::size_t k);
 
     // The key a search compares `codePoint` by, the ID of its posting list:
     // with `variants`, its variant group's ID (a group beyond the ID range
@@ -132,19 +131,11 @@ private:
     PageList m_mergeOrder;  // result places in page order, for results of several runs
 
     ListReading m_reading = ListReading::kWindowsFirstSearch;
-    std::uint32_t m_windowBytes = kPostingWindowBytes;
     bool m_bFirstSearch = true;
     bool m_bWindowsNow = false;  // the search running now reads with windows
-    // kPostingWindows windows, allocated when first used and left
-    // untouched until read into (a fresh page of memory costs a fault).
-    struct WindowMemory {
-        std::uint8_t* bytes = nullptr;
-        std::size_t size = 0;
-        WindowMemory() = default;
-        WindowMemory(const WindowMemory&) = delete;
-        WindowMemory& operator=(const WindowMemory&) = delete;
-        ~WindowMemory() { Release(); }
-        void Release();
-    };
-    WindowMemory m_windows;
+    // One window for each of the first kPostingWindows lists of a search;
+    // each takes memory as its pieces need it, up to m_windowBytes.
+    std::uint32_t m_windowBytes = kPostingWindowBytes;
+    ::PostingWindow m_windows[kPostingWindows];
+    void ReleaseWindows();
 };

@@ -228,7 +228,7 @@ TEST(PostingCursor, ReadsRunsOfConsecutiveBlocks) {
 
 // Pieces read into a window with one read of the file each: the same
 // entries as in the mapping, a batch of ReadEntries whole until the next
-// call, and a file that cannot be read where the mapping says it has bytes
+// call, a window no larger than its pieces, and a file that cannot be read where the mapping says it has bytes
 // ends the list as damaged.
 TEST(PostingCursor, ReadsPiecesIntoAWindow) {
     const Entries entries = LongEntries();
@@ -245,9 +245,9 @@ TEST(PostingCursor, ReadsPiecesIntoAWindow) {
         PostingSource source = lists.source();
         source.file = &file;
         for (std::uint32_t windowBytes : {4096u, 3 * 4096u, 64 * 4096u}) {
-            std::vector<std::uint8_t> window(windowBytes);
+            PostingWindow window(windowBytes);
             PostingCursor cursor;
-            cursor.SetWindow(window.data(), windowBytes);
+            cursor.SetWindow(&window);
             cursor.Start(&source, stored[0], last);
             Entries read;
             std::vector<PostingEntry> batch(100);
@@ -263,6 +263,14 @@ TEST(PostingCursor, ReadsPiecesIntoAWindow) {
             }
             EXPECT_EQ(read, entries) << windowBytes;
             EXPECT_EQ(cursor.DamageReason(), nullptr);
+            // The window takes only what its pieces need: all eight blocks
+            // in one piece, or one block at a time.
+            if (stored[1] == stored[0] + 1 && stored[7] == stored[0] + 7) {
+                EXPECT_EQ(window.Capacity(), std::min(windowBytes, 8 * 4096u));
+            }
+            if (stored[1] + 1 == stored[0]) {
+                EXPECT_EQ(window.Capacity(), 4096u);
+            }
         }
     }
     // The file cut off after four blocks while the mapping still has eight.
@@ -272,9 +280,9 @@ TEST(PostingCursor, ReadsPiecesIntoAWindow) {
     ASSERT_TRUE(file.Open(dir.Path() / "postings"));
     PostingSource source = lists.source();
     source.file = &file;
-    std::vector<std::uint8_t> window(4 * 4096);
+    PostingWindow window(4 * 4096);
     PostingCursor cursor;
-    cursor.SetWindow(window.data(), 4 * 4096);
+    cursor.SetWindow(&window);
     cursor.Start(&source, 0, last);
     PostingEntry entry;
     std::uint32_t page = 0;
