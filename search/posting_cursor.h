@@ -7,6 +7,7 @@
 
 #include "platform/coding.h"
 #include "platform/file.h"
+#include "search/position_list.h"
 
 // The bytes a posting list is read from: the mapped postings file and the
 // next-block table. Both must outlive every cursor that uses them.
@@ -234,26 +235,27 @@ public:
     // end of the list or when `visit` stops.
     template <class Visit>
     bool ForEachEntry(Visit&& visit) {
-        PostingEntry entry;
-        for (;;) {
-            std::uint32_t offset = m_offset;
-            std::uint32_t page = m_page;
-            bool started = m_started;
-            while (m_bytesLeft == 0 && StepInBlock(&offset, &page, &entry, started)) {
-                started = true;
-                if (!visit(entry)) {
-                    m_offset = offset;
-                    m_page = page;
-                    m_started = true;
-                    return true;
-                }
-            }
-            m_offset = offset;
-            m_page = page;
-            m_started = started;
-            if (!NextEntrySlow(&entry)) return m_damage == nullptr;
-            if (!visit(entry)) return true;
-        }
+        return ForEachEntryWithRoom([&](const PostingEntry& entry, std::uint32_t) { return visit(entry); });
+    }
+
+    // Calls `visit(page, count)` for every entry still to come, with the
+    // number of its positions (positions::Count), while it returns true. A
+    // position list whose last number overruns it is counted without that
+    // number, and then ends the list as damaged. False at damage; true at
+    // the end of the list or when `visit` stops. The entries of one- and
+    // two-byte numbers that nearly every list holds are counted by
+    // positions::CountShort, without a branch on their bytes.
+    template <class Visit>
+    bool CountEachEntry(Visit&& visit) {
+        return ForEachEntryWithRoom([&](const PostingEntry& entry, std::uint32_t room) {
+            std::uint32_t count = room >= 8 ? positions::CountShort(entry.positions, entry.length)
+                                            : positions::kNotShort;
+            positions::ListEnd end = positions::ListEnd::kIntact;
+            if (count == positions::kNotShort) count = positions::Count(entry.positions, entry.length, &end);
+            if (!visit(entry.page, count)) return false;
+            if (end == positions::ListEnd::kOverrun) return EndDamaged(kOverrunDamage);
+            return true;
+        });
     }
 
     // Ends the list as damaged for a fault its reader found in an entry's
@@ -339,6 +341,38 @@ private:
         entry->positions = p + 3 + wide;
         entry->length = length;
         return true;
+    }
+
+    // ForEachEntry, with the bytes readable from each entry's positions
+    // on (its own, at least) as the second argument of `visit`.
+    template <class Visit>
+    bool ForEachEntryWithRoom(Visit&& visit) {
+        PostingEntry entry;
+        for (;;) {
+            std::uint32_t offset = m_offset;
+            std::uint32_t page = m_page;
+            bool started = m_started;
+            // The piece's bounds in locals, as in ReadEntries: `visit` may
+            // store anywhere, and the members would be read again after it.
+            const std::uint8_t* const data = m_data;
+            const std::uint32_t limit = m_limit;
+            const std::uint32_t lastPage = m_lastPage;
+            const bool atEntry = m_bytesLeft == 0;  // no entry's positions half read
+            while (atEntry && StepIn(data, limit, lastPage, &offset, &page, &entry, started)) {
+                started = true;
+                if (!visit(entry, limit - offset + entry.length)) {
+                    m_offset = offset;
+                    m_page = page;
+                    m_started = true;
+                    return m_damage == nullptr;
+                }
+            }
+            m_offset = offset;
+            m_page = page;
+            m_started = started;
+            if (!NextEntrySlow(&entry)) return m_damage == nullptr;
+            if (!visit(entry, entry.length)) return m_damage == nullptr;
+        }
     }
 
     const PostingSource* m_source = nullptr;

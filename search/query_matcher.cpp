@@ -405,12 +405,8 @@ void MatchWordPages(WordPattern& w, PageSteps* steps, Found&& found) {
     if (w.termCount == 1 && !steps) {
         // Every entry is a page of the word: its positions counted in one
         // tight loop.
-        PostingCursor& cursor = w.terms[0].cursor;
-        cursor.ForEachEntry([&](const PostingEntry& entry) {
-            positions::ListEnd end = positions::ListEnd::kIntact;
-            const std::uint32_t count = positions::Count(entry.positions, entry.length, &end);
-            if (count > 0) found(entry.page, count);
-            if (end == positions::ListEnd::kOverrun) return cursor.EndDamaged(kOverrunDamage);
+        w.terms[0].cursor.CountEachEntry([&](std::uint32_t page, std::uint32_t count) {
+            if (count > 0) found(page, count);
             return true;
         });
         return;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "search/posting_format.h"
 #include "search/position_list.h"
@@ -120,6 +121,41 @@ TEST(PostingFormat, Numbers) {
             EXPECT_EQ(encoded, c.bytes);
         }
     }
+}
+
+// The table count of short position lists agrees with Count wherever it
+// answers, and leaves to Count every list it cannot read: longer numbers,
+// an overrunning last number, more than 8 bytes. Bytes after the list
+// (read, not counted) are set to change nothing.
+TEST(PositionList, ShortCountsAgreeWithCount) {
+    std::mt19937 random(7);
+    // Bytes that matter: one-byte numbers, first bytes of two- and
+    // three-byte numbers, and second bytes of every kind.
+    const std::uint8_t kinds[] = {0x00, 0x05, 0x7F, 0x80, 0x9A, 0xBF, 0xC0, 0xD3, 0xFF};
+    int answered = 0;
+    for (int round = 0; round < 20000; ++round) {
+        const std::uint32_t length = random() % 10;
+        std::uint8_t bytes[16];
+        for (std::uint8_t& b : bytes) b = kinds[random() % std::size(kinds)];
+        positions::ListEnd end;
+        const std::uint32_t count = positions::Count(bytes, length, &end);
+        const std::uint32_t shortCount = positions::CountShort(bytes, length);
+        if (shortCount == positions::kNotShort) {
+            EXPECT_TRUE(length > 8 || end == positions::ListEnd::kOverrun ||
+                        std::any_of(bytes, bytes + length, [](std::uint8_t b) { return b >= 0xC0; }));
+            continue;
+        }
+        ++answered;
+        EXPECT_EQ(end, positions::ListEnd::kIntact);
+        EXPECT_EQ(shortCount, count) << length;
+    }
+    EXPECT_GT(answered, 5000);
+    // A three-byte number's first byte stops the table; the same byte as a
+    // second byte does not.
+    const std::uint8_t three[8] = {0xC0, 0x01, 0x02};
+    EXPECT_EQ(positions::CountShort(three, 3), positions::kNotShort);
+    const std::uint8_t second[8] = {0x81, 0xC8, 0x05};
+    EXPECT_EQ(positions::CountShort(second, 3), 2u);
 }
 
 TEST(PostingCursor, FirstEntryOfTheExampleList) {
