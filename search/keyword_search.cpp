@@ -113,8 +113,14 @@ void RunKeywordSearch(CIndex& index, const SearchRequest& request, const CConten
 void RunKeywordSearch(CIndex& index, const SearchRequest& request, const CContents* contents,
                       const ContentsNodeTag* range, OrderedSearchResults& results) {
     results.rows.clear();
-    if (Search(index, request, results.keyword, results.accepted))
-        results.rows.Collect(index.GetResultPages(), index.GetResultCounts(), contents, range);
+    if (!Search(index, request, results.keyword, results.accepted)) return;
+    // The result lists become the rows' columns, and the rows' old memory
+    // the engine's next result lists: nothing is copied, nothing fresh is
+    // faulted in.
+    PageList pages, counts;
+    index.SwapResults(pages, counts);
+    results.rows.CollectTaking(pages, counts, contents, range);
+    index.SwapResults(pages, counts);
 }
 
 int ListPageCount(std::size_t rows) {

@@ -106,9 +106,10 @@ SearchResults RunKeywordSearch(CIndex& index, const SearchRequest& request, cons
 void RunKeywordSearch(CIndex& index, const SearchRequest& request, const CContents* contents,
                       const ContentsNodeTag* range, RowOrder order, SearchResults& results);
 
-// The same, the rows collected by PageOrderedRows::Collect into
+// The same, the rows collected by PageOrderedRows::CollectTaking into
 // `results.rows` (its memory used again), which then orders them by page
 // number as RowOrder::kByPageNumber does, as far as they are asked for.
+// The index's result lists go to the rows: the index holds none after.
 void RunKeywordSearch(CIndex& index, const SearchRequest& request, const CContents* contents,
                       const ContentsNodeTag* range, OrderedSearchResults& results);
 

@@ -48,6 +48,17 @@ void SortByKey(platform::LargeVector<OrderKey>& keys) {
     }
 }
 
+// Makes `column` at least `rows` entries long. A column of a sixteenth of
+// the large array size or more is made a large array
+// (platform/large_array.h): one fault then brings it all in, where 4 KB
+// pages would cost one each.
+void GrowColumn(platform::LargeVector<std::uint32_t>& column, std::size_t rows) {
+    std::size_t entries = rows;
+    if (entries * sizeof(std::uint32_t) >= platform::kLargeArrayBytes / 16)
+        entries = std::max(entries, platform::kLargeArrayBytes / sizeof(std::uint32_t));
+    if (column.size() < entries) column.resize(entries);
+}
+
 }  // namespace
 
 // Each listed page is placed once per run of pages with one place (a volume,
@@ -64,6 +75,26 @@ std::int64_t PageOrderedRows::Collect(std::span<const std::uint32_t> pages, std:
                                       const CContents* contents, const ContentsNodeTag* range) {
     const std::size_t n = std::min(pages.size(), counts.size());
     Reserve(n);
+    std::copy_n(pages.begin(), n, m_pages.begin());
+    std::copy_n(counts.begin(), n, m_hits.begin());
+    return Place(n, contents, range);
+}
+
+std::int64_t PageOrderedRows::CollectTaking(platform::LargeVector<std::uint32_t>& pages,
+                                            platform::LargeVector<std::uint32_t>& counts, const CContents* contents,
+                                            const ContentsNodeTag* range) {
+    const std::size_t n = std::min(pages.size(), counts.size());
+    clear();
+    m_pages.swap(pages);
+    m_hits.swap(counts);
+    pages.clear();
+    counts.clear();
+    GrowColumn(m_keys, n);
+    m_runs.reserve(n);
+    return Place(n, contents, range);
+}
+
+std::int64_t PageOrderedRows::Place(std::size_t n, const CContents* contents, const ContentsNodeTag* range) {
     ResultPlaceFinder finder(contents, range);
     ResultPlace place;
     PageSpan same;
@@ -71,6 +102,8 @@ std::int64_t PageOrderedRows::Collect(std::span<const std::uint32_t> pages, std:
     std::int32_t previous = std::numeric_limits<std::int32_t>::min();
     bool byIndex = true;
     std::int64_t total = 0;
+    std::uint32_t* const pages = m_pages.data();
+    std::uint32_t* const counts = m_hits.data();
     for (std::size_t i = 0; i < n;) {
         if (!finder.Find(pages[i], place, same)) {
             ++i;
@@ -89,21 +122,23 @@ std::int64_t PageOrderedRows::Collect(std::span<const std::uint32_t> pages, std:
             backwards |= static_cast<std::int32_t>(pages[end]) < static_cast<std::int32_t>(pages[end - 1]);
         if (backwards) byIndex = false;
         previous = static_cast<std::int32_t>(pages[end - 1]);
-        // Its rows, in plain loops the compiler can vectorise.
+        // Its rows, in plain loops the compiler can vectorise; moved down
+        // over the rows the range left out (never up: m_size <= i).
         const std::size_t count = end - i;
-        const std::uint32_t* runPages = pages.data() + i;
-        const std::uint32_t* runCounts = counts.data() + i;
-        std::uint32_t* outPages = m_columns.data() + m_size;
-        std::uint32_t* outKeys = outPages + 2 * m_stride;
-        std::copy_n(runPages, count, outPages);
-        std::copy_n(runCounts, count, outPages + m_stride);
+        if (m_size != i) {
+            std::copy_n(pages + i, count, pages + m_size);
+            std::copy_n(counts + i, count, counts + m_size);
+        }
+        const std::uint32_t* runPages = pages + m_size;
+        const std::uint32_t* runCounts = counts + m_size;
+        std::uint32_t* outKeys = m_keys.data() + m_size;
         for (std::size_t k = 0; k < count; ++k) outKeys[k] = (runPages[k] + offset) & numbered;
         for (std::size_t k = 0; k < count; ++k) {
             least = std::min(least, outKeys[k]);
             most = std::max(most, outKeys[k]);
         }
         for (std::size_t k = 0; k < count; ++k) total += runCounts[k];
-        m_size += end - i;
+        m_size += count;
         i = end;
     }
     m_totalHits = total;
@@ -126,7 +161,6 @@ void PageOrderedRows::Assign(std::span<const ResultRow> rows) {
 }
 
 void PageOrderedRows::clear() {
-    m_stride = 0;
     m_size = 0;
     m_runs.clear();
     m_least = 0;
@@ -136,14 +170,7 @@ void PageOrderedRows::clear() {
 
 void PageOrderedRows::Reserve(std::size_t rows) {
     clear();
-    // The columns live in one array. Where they come to a quarter of a
-    // megabyte or more, it is made a large array (platform/large_array.h): one
-    // fault then brings them all in, where 4 KB pages would cost one each.
-    std::size_t entries = 3 * rows;
-    if (entries * sizeof(std::uint32_t) >= platform::kLargeArrayBytes / 4)
-        entries = std::max(entries, platform::kLargeArrayBytes / sizeof(std::uint32_t));
-    if (m_columns.size() < entries) m_columns.resize(entries);
-    m_stride = rows;
+    for (platform::LargeVector<std::uint32_t>* column : {&m_pages, &m_hits, &m_keys}) GrowColumn(*column, rows);
     // A run per row at most: the runs' memory, taken at once, is not copied
     // as they grow, and a large one is touched only as far as it is used.
     m_runs.reserve(rows);

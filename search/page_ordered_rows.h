@@ -32,6 +32,12 @@ public:
     // must outlive the rows.
     std::int64_t Collect(std::span<const std::uint32_t> pages, std::span<const std::uint32_t> counts,
                          const CContents* contents, const ContentsNodeTag* range);
+    // The same, the lists themselves becoming the rows' columns instead of
+    // being copied (a result of a million pages is megabytes): `pages` and
+    // `counts` leave holding the memory of the rows held before, empty.
+    std::int64_t CollectTaking(platform::LargeVector<std::uint32_t>& pages,
+                               platform::LargeVector<std::uint32_t>& counts, const CContents* contents,
+                               const ContentsNodeTag* range);
     // Takes `rows` as they are, in their order.
     void Assign(std::span<const ResultRow> rows);
     // No rows (the memory is kept).
@@ -63,15 +69,18 @@ private:
 
     // Room for `rows` rows in the columns, holding none.
     void Reserve(std::size_t rows);
-    std::uint32_t PageOf(std::size_t row) const { return m_columns[row]; }
-    std::uint32_t HitsOf(std::size_t row) const { return m_columns[m_stride + row]; }
-    std::uint32_t KeyOf(std::size_t row) const { return m_columns[2 * m_stride + row]; }
-    std::uint32_t* Keys() { return m_columns.data() + 2 * m_stride; }
+    // Collect, on the first `listed` pages and counts in m_pages and m_hits:
+    // the rows the range holds are kept there, in order.
+    std::int64_t Place(std::size_t listed, const CContents* contents, const ContentsNodeTag* range);
+    std::uint32_t PageOf(std::size_t row) const { return m_pages[row]; }
+    std::uint32_t HitsOf(std::size_t row) const { return m_hits[row]; }
+    std::uint32_t KeyOf(std::size_t row) const { return m_keys[row]; }
+    std::uint32_t* Keys() { return m_keys.data(); }
     // Adds a row in list order (after Reserve).
     void Add(std::uint32_t page, std::uint32_t hits, std::uint32_t key) {
-        m_columns[m_size] = page;
-        m_columns[m_stride + m_size] = hits;
-        m_columns[2 * m_stride + m_size] = key;
+        m_pages[m_size] = page;
+        m_hits[m_size] = hits;
+        m_keys[m_size] = key;
         ++m_size;
     }
     void AddRun(std::size_t first, const ResultPlace& place);
@@ -86,11 +95,11 @@ private:
     // The position in the order of each row, as list positions.
     void FullOrder(platform::LargeVector<std::uint32_t>& order) const;
 
-    // The rows in list order, in three columns of m_stride entries each:
-    // their pages, their hit counts and their keys. A row's place in the
-    // order is given by its key, then by its list position.
-    platform::LargeVector<std::uint32_t> m_columns;
-    std::size_t m_stride = 0;
+    // The rows in list order, in three columns of at least m_size entries
+    // (their sizes are kept, so that memory used once is not cleared
+    // again): their pages, their hit counts and their keys. A row's place
+    // in the order is given by its key, then by its list position.
+    platform::LargeVector<std::uint32_t> m_pages, m_hits, m_keys;
     std::size_t m_size = 0;
     platform::LargeVector<Run> m_runs;
     // The smallest key, and for each key from it the number of rows with a

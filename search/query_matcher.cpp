@@ -733,6 +733,12 @@ int QueryMatcher::MatchWord(std::u16string_view word, int mode, bool variants) {
     return m_nResultCount;
 }
 
+void QueryMatcher::SwapResults(PageList& pages, PageList& counts) {
+    m_arrPages.swap(pages);
+    m_arrCounts.swap(counts);
+    ClearResults();
+}
+
 void QueryMatcher::ClearResults() {
     m_arrPages.clear();
     m_arrCounts.clear();

@@ -72,6 +72,10 @@ public:
     static constexpr std::uint32_t kPostingWindowBytes = 256 * 1024;
     void SetListReading(ListReading reading, std::uint32_t windowBytes = kPostingWindowBytes);
 
+    // Gives the result lists away in exchange for `pages` and `counts`
+    // (their memory, emptied): the matcher then holds no results.
+    void SwapResults(PageList& pages, PageList& counts);
+
     std::span<const std::uint32_t> GetResultPages() const { return m_arrPages; }
     std::span<const std::uint32_t> GetResultCounts() const { return m_arrCounts; }
 

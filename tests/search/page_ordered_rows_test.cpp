@@ -111,26 +111,40 @@ TEST(PageOrderedRows, AgreesWithAFullSort) {
         {"a hundred rows", &many, {}, Iota(0, 100)},
         {"one row", &many, {u"史部"}, {345}},
         {"range holds none", &many, {u"史部"}, Iota(0, 50)},
+        {"pages outside the range before it", &many, {u"史部"}, Join({Iota(0, 50), {345}})},
         {"numbers past 2^31", &longVolume, {}, Iota(lastPage - 249, 250)},
         {"numbers past 2^31 and small ones", &longVolume, {}, Join({Iota(0, 120), Iota(lastPage - 130, 131)})},
         {"pages repeated", &many, {}, Join({Iota(0, 70), Iota(60, 70), Iota(100, 80)})},
         {"out of index order", &many, {}, shuffled},
         {"past 2^31 as page indexes", &many, {}, Join({Iota(0, 150), {0x80000001u, 0xFFFFFFFEu}})},
     };
-    for (const Case& k : cases) {
+    // Rows that took the lists of the cases before: what they held must
+    // not show.
+    PageOrderedRows reused;
+    for (const Case& k : cases) for (const bool taking : {false, true}) {
+        const std::string what = std::string(k.what) + (taking ? ", lists taken" : "");
         const ContentsNodeTag* range = k.range.empty() ? nullptr : k.contents->FindPath(k.range);
-        ASSERT_TRUE(k.range.empty() || range) << k.what;
+        ASSERT_TRUE(k.range.empty() || range) << what;
         std::vector<std::uint32_t> counts(k.pages.size());
         std::iota(counts.begin(), counts.end(), 1u);  // tells equal pages apart
         const ResultRows expected = FullSort(k.pages, counts, *k.contents, range);
 
-        PageOrderedRows rows;
-        const std::int64_t total = rows.Collect(k.pages, counts, k.contents, range);
-        ASSERT_EQ(rows.size(), expected.size()) << k.what;
+        PageOrderedRows fresh;
+        PageOrderedRows& rows = taking ? reused : fresh;
+        std::int64_t total = 0;
+        if (taking) {
+            platform::LargeVector<std::uint32_t> pages(k.pages.begin(), k.pages.end());
+            platform::LargeVector<std::uint32_t> hits(counts.begin(), counts.end());
+            total = rows.CollectTaking(pages, hits, k.contents, range);
+            EXPECT_TRUE(pages.empty() && hits.empty()) << what;
+        } else {
+            total = rows.Collect(k.pages, counts, k.contents, range);
+        }
+        ASSERT_EQ(rows.size(), expected.size()) << what;
         std::int64_t expectedTotal = 0;
         for (const ResultRow& row : expected) expectedTotal += row.hits;
-        EXPECT_EQ(total, expectedTotal) << k.what;
-        EXPECT_EQ(rows.TotalHits(), expectedTotal) << k.what;
+        EXPECT_EQ(total, expectedTotal) << what;
+        EXPECT_EQ(rows.TotalHits(), expectedTotal) << what;
 
         const std::size_t n = expected.size();
         struct Slice {
@@ -146,9 +160,9 @@ TEST(PageOrderedRows, AgreesWithAFullSort) {
             const std::size_t from = std::min(s.first, n), to = std::min(n, s.first + std::min(s.count, n));
             const ResultRows want(expected.begin() + from, expected.begin() + std::max(from, to));
             EXPECT_EQ(Describe(rows.Slice(s.first, s.count)), Describe(want))
-                << k.what << ": from " << s.first << ", " << s.count;
+                << what << ": from " << s.first << ", " << s.count;
         }
-        EXPECT_EQ(Describe(rows.AllRows()), Describe(expected)) << k.what;
+        EXPECT_EQ(Describe(rows.AllRows()), Describe(expected)) << what;
 
         std::vector<const ContentsNodeTag*> volumes{nullptr};
         for (const ContentsNodeTag* node : k.contents->m_nodes)
@@ -157,8 +171,10 @@ TEST(PageOrderedRows, AgreesWithAFullSort) {
             auto first = std::find_if(expected.begin(), expected.end(),
                                       [volume](const ResultRow& row) { return row.place.volume == volume; });
             const std::optional<ResultRow> found = rows.FirstRowOfVolume(volume);
-            ASSERT_EQ(found.has_value(), first != expected.end()) << k.what;
-            if (found) EXPECT_EQ(Describe(*found), Describe(*first)) << k.what;
+            ASSERT_EQ(found.has_value(), first != expected.end()) << what;
+            if (found) {
+                EXPECT_EQ(Describe(*found), Describe(*first)) << what;
+            }
         }
     }
 }
