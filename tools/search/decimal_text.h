@@ -1,9 +1,8 @@
 // Decimal numbers written straight into an output buffer, for rows written
-// by the hundred thousand: a digit takes a test, any other number below
-// 10^8 a few multiplications, without a table or a loop.
+// by the hundred thousand: two digits at a time from a table of the pairs
+// "00" to "99", without a loop.
 #pragma once
 
-#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -15,34 +14,49 @@ namespace decimal_text {
 // number's).
 inline constexpr std::size_t kMaxBytes = 11;
 
-// The eight decimal digits of hi * 10,000 + lo (each below 10,000), one a
-// byte, the first in the lowest byte: the digits of both halves found at
-// once by multiplications in the lanes of one 64-bit number.
-inline std::uint64_t EightDigits(std::uint64_t hi, std::uint64_t lo) {
-    const std::uint64_t merged = hi | lo << 32;
-    const std::uint64_t top = ((merged * 10486) >> 20) & (std::uint64_t{0x7F} << 32 | 0x7F);  // / 100
-    const std::uint64_t bottom = merged - 100 * top;                                          // % 100
-    const std::uint64_t hundreds = (bottom << 16) + top;
-    std::uint64_t tens = ((hundreds * 103) >> 10) & (std::uint64_t{0xF} << 48 | std::uint64_t{0xF} << 32 |
-                                                     std::uint64_t{0xF} << 16 | 0xF);  // / 10
-    tens += (hundreds - 10 * tens) << 8;                                                      // % 10
-    return tens;
+// "00" to "99", two characters each.
+struct DigitPairs {
+    char text[200];
+};
+constexpr DigitPairs MakeDigitPairs() {
+    DigitPairs pairs{};
+    for (int n = 0; n < 100; ++n) {
+        pairs.text[2 * n] = static_cast<char>('0' + n / 10);
+        pairs.text[2 * n + 1] = static_cast<char>('0' + n % 10);
+    }
+    return pairs;
+}
+inline constexpr DigitPairs kDigitPairs = MakeDigitPairs();
+
+// The two digits of `value` (below 100), a leading zero included.
+inline char* WriteTwo(char* out, std::uint32_t value) {
+    std::memcpy(out, kDigitPairs.text + 2 * value, 2);
+    return out + 2;
 }
 
-// Writes `value` at `out` (putting down up to kMaxBytes), returns the end.
-inline char* Write(char* out, std::uint32_t value) {
+// `value` (below 10,000) without leading zeros. In a row the same column
+// mostly keeps its number of digits from one row to the next, so the test
+// of the length goes the same way.
+inline char* WriteBelow10000(char* out, std::uint32_t value) {
     if (value < 10) {
         *out = static_cast<char>('0' + value);
         return out + 1;
     }
-    if constexpr (std::endian::native == std::endian::little) {
-        if (value < 100000000) {
-            const std::uint64_t digits = EightDigits(value / 10000, value % 10000);
-            const int zeros = std::countr_zero(digits) / 8;  // leading zeros: the low bytes
-            const std::uint64_t text = (digits + 0x3030303030303030) >> (8 * zeros);
-            std::memcpy(out, &text, sizeof text);
-            return out + (8 - zeros);
-        }
+    if (value < 100) return WriteTwo(out, value);
+    const std::uint32_t high = value / 100, low = value % 100;
+    if (high < 10) *out++ = static_cast<char>('0' + high);
+    else out = WriteTwo(out, high);
+    return WriteTwo(out, low);
+}
+
+// Writes `value` at `out` (putting down up to kMaxBytes), returns the end.
+inline char* Write(char* out, std::uint32_t value) {
+    if (value < 10000) return WriteBelow10000(out, value);
+    if (value < 100000000) {
+        const std::uint32_t high = value / 10000, low = value % 10000;
+        out = WriteBelow10000(out, high);
+        out = WriteTwo(out, low / 100);
+        return WriteTwo(out, low % 100);
     }
     return std::to_chars(out, out + kMaxBytes, value).ptr;
 }

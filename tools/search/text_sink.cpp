@@ -20,6 +20,23 @@ void PlaceText(std::string& out, const std::string& category, const std::string&
     out += '\t';
 }
 
+// Copies the `bytes` bytes of `text` to `out` and returns the end: the
+// lengths a row's place text has (tens of bytes) in two overlapping copies
+// of fixed size, which the compiler makes a few vector moves, instead of a
+// call.
+char* CopyText(char* out, const char* text, std::size_t bytes) {
+    if (bytes >= 16 && bytes <= 32) {
+        std::memcpy(out, text, 16);
+        std::memcpy(out + bytes - 16, text + bytes - 16, 16);
+    } else if (bytes > 32 && bytes <= 64) {
+        std::memcpy(out, text, 32);
+        std::memcpy(out + bytes - 32, text + bytes - 32, 32);
+    } else {
+        std::memcpy(out, text, bytes);
+    }
+    return out + bytes;
+}
+
 // The most bytes a row's numbers and separators take: the page index, the
 // hits and the page number (each as decimal_text writes it), the tab and
 // the line end.
@@ -40,8 +57,7 @@ void TextResultSink::Row(const SinkRow& row) {
         p = decimal_text::Write(p, row.page);
         *p++ = '\t';
         p = decimal_text::Write(p, row.hits);
-        std::memcpy(p, place.data(), place.size());
-        p += place.size();
+        p = CopyText(p, place.data(), place.size());
         if (row.number) p = decimal_text::Write(p, *row.number);
         *p++ = '\n';
         m_out.Used(p);
