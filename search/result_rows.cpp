@@ -5,7 +5,7 @@ ResultPlace PlaceOf(std::uint32_t page, const ContentsNodeTag& range) {
 }
 
 std::int32_t PageNumberIn(std::uint32_t page, const ContentsNodeTag& volume) {
-    return static_cast<std::int32_t>(page + 1 + volume.curFileName - static_cast<std::uint32_t>(volume.docID));
+    return static_cast<std::int32_t>(page + PageNumberOffset(volume));
 }
 
 SearchNodeTag MakeResultRow(std::uint32_t page, std::uint32_t hits, const ResultPlace& place) {

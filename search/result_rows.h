@@ -48,6 +48,11 @@ ResultPlace PlaceOf(std::uint32_t page, const ContentsNodeTag& range);
 // The page number of `page` in `volume`: page + 1 + curFileName - docID,
 // computed in 32 bits unsigned and stored as signed.
 std::int32_t PageNumberIn(std::uint32_t page, const ContentsNodeTag& volume);
+// What PageNumberIn adds to every page of `volume`: the page number of page
+// p is static_cast<std::int32_t>(p + PageNumberOffset(volume)).
+inline std::uint32_t PageNumberOffset(const ContentsNodeTag& volume) {
+    return 1u + volume.curFileName - static_cast<std::uint32_t>(volume.docID);
+}
 
 // The row of `page` with `hits` hits inside `range`: category and book by
 // CategoryOf and BookNameOf, volume by VolumeNodeOf, page number = page + 1 +

@@ -3,6 +3,7 @@
 // JSON, JSON Lines).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -24,6 +25,15 @@ struct SinkRow {
     const std::vector<HitSnippet>* snippets = nullptr;
 };
 
+// Rows of listed pages that follow one another with one place, without
+// hits in context: `count` pages and their hit counts.
+struct SinkRun {
+    const std::uint32_t* pages = nullptr;
+    const std::uint32_t* hits = nullptr;
+    std::size_t count = 0;
+    ResultPlace place;
+};
+
 // A writer of one search's rows in one format. Begin, Row for each row in
 // order, End: End is left out when the output failed part way (the caller
 // stops at the first row the output did not take).
@@ -33,6 +43,18 @@ public:
     // Before the first row; `keyword` as the search left it.
     virtual void Begin(std::u16string_view keyword) = 0;
     virtual void Row(const SinkRow& row) = 0;
+    // The rows of a run, as Row writes them one by one (which this does,
+    // unless a sink has a faster way).
+    virtual void Rows(const SinkRun& run) {
+        SinkRow row;
+        row.place = run.place;
+        for (std::size_t k = 0; k < run.count; ++k) {
+            row.page = run.pages[k];
+            row.hits = run.hits[k];
+            if (run.place.volume) row.number = PageNumberIn(row.page, *run.place.volume);
+            Row(row);
+        }
+    }
     // After the last row: the search's totals.
     virtual void End(std::uint64_t pages, std::uint64_t hits) = 0;
 };

@@ -167,7 +167,8 @@ std::u16string SearchIndex(CIndex& index, const SearchRequest& request) {
 // `keyword`, inside `range` (every page when null) and placed in
 // `contents`, into `sink`, which writes to `writer`, as they are found:
 // each page is placed as CollectResults places it, once for a run of pages
-// of one place. Stops after the first row the output did not take. Returns
+// of one place. Stops after the first run of rows of one place (with hits
+// in context, the first row) that the output did not take. Returns
 // whether every row and the end were handed to the writer; `totals` counts
 // the rows handed to it.
 bool WriteResultRows(CIndex& index, const std::u16string& keyword, const CContents& contents,
@@ -181,6 +182,28 @@ bool WriteResultRows(CIndex& index, const std::u16string& keyword, const CConten
     SinkRow row;
     bool placed = false;  // `row.place` and `same` hold a page's
     PageSpan same;        // the pages listed with the very place of the last one found
+    if (!options.context) {
+        // The rows a run of pages of one place at a time: the place found
+        // once, the rows written in one loop of the sink's.
+        for (std::size_t i = 0; i < listed;) {
+            if (!placed || !same.Holds(pages[i])) {
+                if (!finder.Find(pages[i], row.place, same)) {  // outside the range
+                    ++i;
+                    continue;
+                }
+                placed = true;
+            }
+            std::size_t end = i + 1;
+            while (end < listed && same.Holds(pages[end])) ++end;
+            sink.Rows({pages.data() + i, counts.data() + i, end - i, row.place});
+            totals.pages += end - i;
+            for (std::size_t k = i; k < end; ++k) totals.hits += counts[k];
+            if (!writer.Good()) return false;
+            i = end;
+        }
+        sink.End(totals.pages, totals.hits);
+        return true;
+    }
     std::vector<HitSnippet> snippets;
     for (std::size_t i = 0; i < listed; ++i) {
         const std::uint32_t page = pages[i];
@@ -192,12 +215,10 @@ bool WriteResultRows(CIndex& index, const std::u16string& keyword, const CConten
         row.hits = counts[i];
         row.number.reset();
         if (row.place.volume) row.number = PageNumberIn(page, *row.place.volume);
-        if (options.context) {
-            // The hits of the row, in the result page's order.
-            snippets = GetHitsInContext(index, static_cast<std::int32_t>(page), keyword, options.part, options.variants,
-                                        *options.context);
-            row.snippets = &snippets;
-        }
+        // The hits of the row, in the result page's order.
+        snippets = GetHitsInContext(index, static_cast<std::int32_t>(page), keyword, options.part, options.variants,
+                                    *options.context);
+        row.snippets = &snippets;
         sink.Row(row);
         ++totals.pages;
         totals.hits += row.hits;

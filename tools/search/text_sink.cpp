@@ -73,6 +73,33 @@ void TextResultSink::Row(const SinkRow& row) {
     if (row.snippets) WriteSnippetLines(m_out, *row.snippets, "\t");
 }
 
+void TextResultSink::Rows(const SinkRun& run) {
+    const std::string& place = m_places.Of(run.place);
+    const std::size_t rowBytes = kRowNumberBytes + place.size();
+    const bool numbered = run.place.volume != nullptr;
+    const std::uint32_t offset = numbered ? PageNumberOffset(*run.place.volume) : 0;
+    for (std::size_t k = 0; k < run.count; ++k) {
+        char* p = m_out.Room(rowBytes);
+        if (!p) {
+            // A place too long for one piece: Row puts it in parts.
+            SinkRow row;
+            row.page = run.pages[k];
+            row.hits = run.hits[k];
+            row.place = run.place;
+            if (numbered) row.number = static_cast<std::int32_t>(run.pages[k] + offset);
+            Row(row);
+            continue;
+        }
+        p = decimal_text::Write(p, run.pages[k]);
+        *p++ = '\t';
+        p = decimal_text::Write(p, run.hits[k]);
+        p = CopyText(p, place.data(), place.size());
+        if (numbered) p = decimal_text::Write(p, static_cast<std::int32_t>(run.pages[k] + offset));
+        *p++ = '\n';
+        m_out.Used(p);
+    }
+}
+
 void TextResultSink::End(std::uint64_t pages, std::uint64_t hits) {
     if (!m_summary) return;
     m_out.Put(ResultSummaryUtf8(pages, hits));

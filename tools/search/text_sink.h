@@ -15,6 +15,7 @@ public:
     TextResultSink(PieceWriter& out, bool summary);
     void Begin(std::u16string_view keyword) override;
     void Row(const SinkRow& row) override;
+    void Rows(const SinkRun& run) override;
     void End(std::uint64_t pages, std::uint64_t hits) override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 
@@ -112,3 +113,47 @@ TEST(DecimalText, NumbersAreWrittenAsToString) {
 }
 
 }  // namespace
+
+#include "tools/search/text_sink.h"
+
+namespace {
+
+// The text a TextResultSink writes for `run` by `write(sink, run)`.
+template <class Write>
+std::string TextOfRun(const SinkRun& run, Write write) {
+    std::ostringstream text;
+    {
+        PieceWriter writer(text);
+        TextResultSink sink(writer, false);
+        write(sink, run);
+    }
+    return text.str();
+}
+
+}  // namespace
+
+// A run's rows in text are the rows Row writes one by one: with a volume
+// (page numbers from its offset, negative ones included) and without, and
+// numbers of every length.
+TEST(TextResultSink, RunsAreWrittenAsTheirRows) {
+    ContentsNodeTag category, book, volume, late;
+    category.name = u"集部";
+    book.name = u"御定全唐詩";
+    volume.name = u"卷一";
+    volume.docID = 100;
+    volume.curFileName = 3;
+    late.name = u"卷二";
+    late.docID = 2000000000;  // page numbers below zero
+    const std::vector<std::uint32_t> pages = {0, 9, 10, 99, 100, 9999, 10000, 123456, 99999999, 100000000,
+                                              4294967295u};
+    const std::vector<std::uint32_t> hits = {1, 2, 10, 100, 7, 1, 3, 99, 12345, 1, 4};
+    for (const ResultPlace& place : {ResultPlace{&category, &book, &volume}, ResultPlace{&category, &book, &late},
+                                     ResultPlace{&category, nullptr, nullptr}, ResultPlace{}}) {
+        const SinkRun run{pages.data(), hits.data(), pages.size(), place};
+        const std::string byRun = TextOfRun(run, [](TextResultSink& sink, const SinkRun& r) { sink.Rows(r); });
+        const std::string byRow =
+            TextOfRun(run, [](TextResultSink& sink, const SinkRun& r) { sink.ResultSink::Rows(r); });
+        EXPECT_EQ(byRun, byRow);
+        EXPECT_EQ(std::count(byRun.begin(), byRun.end(), '\n'), static_cast<std::ptrdiff_t>(pages.size()));
+    }
+}
