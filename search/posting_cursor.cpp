@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 
 #include "platform/large_array.h"
 #include "search/posting_format.h"

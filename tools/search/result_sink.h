@@ -35,8 +35,9 @@ struct SinkRun {
 };
 
 // A writer of one search's rows in one format. Begin, Row for each row in
-// order, End: End is left out when the output failed part way (the caller
-// stops at the first row the output did not take).
+// order (or Rows for runs of them), End: End is left out when the output
+// failed part way (the caller stops at the first run, or row, the output
+// did not take).
 class ResultSink {
 public:
     virtual ~ResultSink() = default;

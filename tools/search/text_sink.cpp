@@ -42,6 +42,19 @@ char* CopyText(char* out, const char* text, std::size_t bytes) {
 // the line end.
 constexpr std::size_t kRowNumberBytes = 3 * decimal_text::kMaxBytes + 2;
 
+// Writes a row's line at `p`, which has room for kRowNumberBytes and the
+// place text; returns its end. `number`: the page number, when there is one.
+inline char* WriteRowLine(char* p, std::uint32_t page, std::uint32_t hits, const std::string& place,
+                          const std::int32_t* number) {
+    p = decimal_text::Write(p, page);
+    *p++ = '\t';
+    p = decimal_text::Write(p, hits);
+    p = CopyText(p, place.data(), place.size());
+    if (number) p = decimal_text::Write(p, *number);
+    *p++ = '\n';
+    return p;
+}
+
 }  // namespace
 
 TextResultSink::TextResultSink(PieceWriter& out, bool summary) : m_out(out), m_places(NameForm::kText, PlaceText), m_summary(summary) {}
@@ -54,13 +67,7 @@ void TextResultSink::Row(const SinkRow& row) {
     // room instead of one per column (a search may write a row for every
     // page of the collection).
     if (char* p = m_out.Room(kRowNumberBytes + place.size())) {
-        p = decimal_text::Write(p, row.page);
-        *p++ = '\t';
-        p = decimal_text::Write(p, row.hits);
-        p = CopyText(p, place.data(), place.size());
-        if (row.number) p = decimal_text::Write(p, *row.number);
-        *p++ = '\n';
-        m_out.Used(p);
+        m_out.Used(WriteRowLine(p, row.page, row.hits, place, row.number ? &*row.number : nullptr));
         if (row.snippets) WriteSnippetLines(m_out, *row.snippets, "\t");
         return;
     }
@@ -90,13 +97,8 @@ void TextResultSink::Rows(const SinkRun& run) {
             Row(row);
             continue;
         }
-        p = decimal_text::Write(p, run.pages[k]);
-        *p++ = '\t';
-        p = decimal_text::Write(p, run.hits[k]);
-        p = CopyText(p, place.data(), place.size());
-        if (numbered) p = decimal_text::Write(p, static_cast<std::int32_t>(run.pages[k] + offset));
-        *p++ = '\n';
-        m_out.Used(p);
+        const auto number = static_cast<std::int32_t>(run.pages[k] + offset);
+        m_out.Used(WriteRowLine(p, run.pages[k], run.hits[k], place, numbered ? &number : nullptr));
     }
 }
 
